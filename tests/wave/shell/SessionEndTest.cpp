@@ -7,15 +7,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <unistd.h>
 
 #include "OscFixture.h"
+#include "SessionEndSignal.h"
 #include "TempDir.h"
 
 namespace {
@@ -46,29 +44,12 @@ TEST(KembraSessionEndTest, TheProgramEndsByItselfWithADialogOrABoxUp)
     for (const State& state : states) {
         CKembraApp app;
         ASSERT_TRUE(app.InitInstance({state.opened.string()}, dir / "kembra.ini"));
-        bool reached = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!KembraWindowShown(state.shown))
-                return;
-            reached = true;
-            poll.stop();
-            ::kill(::getpid(), SIGTERM);
-        });
-        poll.start();
-        bool hung = false;
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&] {
-            hung = true;
-            QCoreApplication::exit(99);
-        });
-        giveUp.start(60000);
+        SessionEndSignal signal([&state] { return KembraWindowShown(state.shown); });
+        signal.start();
         const int code = QApplication::exec();
-        giveUp.stop();
-        EXPECT_TRUE(reached) << state.what;
-        EXPECT_FALSE(hung) << state.what;
+        signal.finish();
+        EXPECT_TRUE(signal.sent()) << state.what;
+        EXPECT_FALSE(signal.hung()) << state.what;
         EXPECT_EQ(code, 0) << state.what;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget != app.MainFrame())

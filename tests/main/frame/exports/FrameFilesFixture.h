@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TempDir.h"
+#include "common/TagMeasHeader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/IFileChooser.h"
 #include "kernel/hardware/TagChannelCfg.h"
@@ -83,6 +85,37 @@ inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count, std::int64_t 
         std::memcpy(block.data() + i * CHANNEL_CFG_SIZE, &channel, sizeof channel);
     }
     return MakeImage({{CFG_BLOCK_MODULES, block}});
+}
+
+// A data file of `channels` channels holding `hits` hits of amplitude 100 on the channels in
+// turn, a hundred a second.
+inline std::vector<std::uint8_t> HitsDataFile(std::uint32_t channels, std::size_t hits)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&bytes](const void* data, std::size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
+    TAG_MEAS_HEADER header{};
+    header.averagingUnit = 1;
+    append(&fileHeader, sizeof fileHeader);
+    append(&header, sizeof header);
+    const auto image = ChannelImage(channels);
+    append(image.data(), image.size());
+    for (std::size_t i = 0; i < hits; ++i) {
+        std::uint8_t record[4 + 52] = {};
+        const std::uint32_t tag = 5u | (52u << 16);
+        const std::uint32_t seconds = 1000 + static_cast<std::uint32_t>(i / 100);
+        const std::uint16_t channel = static_cast<std::uint16_t>(i % channels);
+        const std::uint16_t amplitude = 100;
+        std::memcpy(record, &tag, 4);
+        std::memcpy(record + 4, &seconds, 4);
+        std::memcpy(record + 12, &channel, 2);
+        std::memcpy(record + 14, &amplitude, 2);
+        append(record, sizeof record);
+    }
+    return bytes;
 }
 
 // The running program over an off-line kernel, its main window shown; file dialogs answered

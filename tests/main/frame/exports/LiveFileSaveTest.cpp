@@ -12,28 +12,11 @@
 
 namespace {
 
-std::vector<std::uint8_t> HitlessDataFile()
-{
-    std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    };
-    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
-    TAG_MEAS_HEADER header{};
-    header.averagingUnit = 1;
-    append(&fileHeader, sizeof fileHeader);
-    append(&header, sizeof header);
-    const auto image = ChannelImage(2);
-    append(image.data(), image.size());
-    return bytes;
-}
-
 using LiveFileSaveTest = FrameFilesTest;
 
 TEST_F(LiveFileSaveTest, AnExportOntoALiveRecordingIsToldInUseBeforeAnyOverwriteQuestion)
 {
-    TempDir::WriteAll(home / "b.qrd", HitlessDataFile());
+    TempDir::WriteAll(home / "b.qrd", HitsDataFile(2, 0));
     const std::vector<std::uint8_t> recorded(4096, 'r');
     const fs::path live = home / "live.qrd";
     TempDir::WriteAll(live, recorded);
@@ -67,7 +50,7 @@ namespace {
 // An export that cannot make its file says why, with the system's own error code.
 TEST_F(LiveFileSaveTest, AnExportThatCannotMakeItsFileTellsTheTrueCause)
 {
-    TempDir::WriteAll(home / "b.qrd", HitlessDataFile());
+    TempDir::WriteAll(home / "b.qrd", HitsDataFile(2, 0));
     const fs::path output = home / "gone" / "b_AE.txt";
     chooser.picks = {home / "b.qrd", output};
     RunProgram([&](CMainApp&, CMainFrame&, CMainMenu& menu) {

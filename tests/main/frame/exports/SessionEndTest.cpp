@@ -2,6 +2,7 @@
 // box, a file dialog or a long export is up: the program ends by itself within seconds, asks
 // nothing, and an export it had not finished leaves the earlier export of the name as it was.
 #include "FrameFilesFixture.h"
+#include "SessionEndSignal.h"
 
 #include "common/TagMeasHeader.h"
 #include "common/ui/CLoadProgressDlg.h"
@@ -14,40 +15,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <csignal>
-#include <unistd.h>
 
 namespace {
-
-// A data file of three channels with `hits` hits.
-std::vector<std::uint8_t> ManyHitsFile(std::size_t hits)
-{
-    std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    };
-    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
-    TAG_MEAS_HEADER header{};
-    header.averagingUnit = 1;
-    append(&fileHeader, sizeof fileHeader);
-    append(&header, sizeof header);
-    const auto image = ChannelImage(3);
-    append(image.data(), image.size());
-    for (std::size_t i = 0; i < hits; ++i) {
-        std::uint8_t record[4 + 52] = {};
-        const std::uint32_t tag = 5u | (52u << 16);
-        const std::uint32_t seconds = 1000 + static_cast<std::uint32_t>(i / 100);
-        const std::uint16_t channel = static_cast<std::uint16_t>(i % 3);
-        const std::uint16_t amplitude = 100;
-        std::memcpy(record, &tag, 4);
-        std::memcpy(record + 4, &seconds, 4);
-        std::memcpy(record + 12, &channel, 2);
-        std::memcpy(record + 14, &amplitude, 2);
-        append(record, sizeof record);
-    }
-    return bytes;
-}
 
 // The export writes the hit group with every column, as the operator sets it.
 void ExportEveryHitColumn(CMainApp& program)
@@ -112,22 +81,7 @@ protected:
             prompt.queueAnswer(plat::IDYES);
         options.currentFolder = home.path();
         CMainApp program(std::move(options));
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!state.reached())
-                return;
-            reached = true;
-            poll.stop();
-            ::kill(::getpid(), SIGTERM);
-        });
-        bool hung = false;
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&] {
-            hung = true;
-            QCoreApplication::exit(99);
-        });
+        SessionEndSignal signal(state.reached);
         QTimer::singleShot(0, [&] {
             CMainFrame* frame = program.MainFrame();
             ASSERT_NE(frame, nullptr);
@@ -135,20 +89,20 @@ protected:
             ASSERT_NE(menu, nullptr);
             if (state.prepare)
                 state.prepare(program);
-            poll.start();
-            giveUp.start(60000);
+            signal.start();
             Trigger(*menu, state.command);
         });
         const int code = program.Run();
-        giveUp.stop();
-        return hung ? -1 : code;
+        signal.finish();
+        reached = signal.sent();
+        return signal.hung() ? -1 : code;
     }
 };
 
 TEST_F(SessionEndTest, TheProgramEndsByItselfWithABoxADialogOrAnExportUp)
 {
     const std::vector<std::uint8_t> earlierExport(300000, 'e');
-    TempDir::WriteAll(home / "big.qrd", ManyHitsFile(300000));
+    TempDir::WriteAll(home / "big.qrd", HitsDataFile(3, 300000));
     TempDir::WriteAll(home / "big_AE.txt", earlierExport);
     const State states[] = {
         {"the exit question", main_cmd::Exit, [] { return Shown<QMessageBox>(); }, true, nullptr},

@@ -50,6 +50,20 @@ namespace {
 
 using namespace post_files;
 
+// The criterion's dialog answered by an operator who shows the result and saves it, afresh,
+// into `result`.
+DialogRunner::Script SaveCriterionResultInto(const std::filesystem::path& result)
+{
+    return [result](QDialog& d) {
+        auto& criterion = static_cast<CStatCriterionDlg&>(d);
+        criterion.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_SAVE, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_DITTO, false);
+        criterion.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
+        return DialogRunner::pressOk(d);
+    };
+}
+
 class ClassificationCommandsTest : public OperatorTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4501)); }
@@ -231,14 +245,7 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionShownWithAPreparedMeas
     ASSERT_NO_FATAL_FAILURE(Prepared("criterion.qrd"));
     ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     const std::filesystem::path result = dir / "criterion-result.txt";
-    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
-        auto& criterion = static_cast<CStatCriterionDlg&>(d);
-        criterion.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
-        criterion.checkItem(CStatCriterionDlg::IDC_SAVE, true);
-        criterion.checkItem(CStatCriterionDlg::IDC_DITTO, false);
-        criterion.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
-        return DialogRunner::pressOk(d);
-    });
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", SaveCriterionResultInto(result));
     Trigger(main_cmd::StatisticCriterion);
     ASSERT_NE(host->Criteria()->EntropyWindow(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(result)) << Questions();
@@ -590,14 +597,7 @@ TEST_F(RecordedClassificationTest, TheStatisticalCriterionsResultOnAFullDiskKeep
     const std::filesystem::path folder = dir / "results";
     std::filesystem::create_directories(folder);
     const std::filesystem::path result = folder / "stat-result.txt";
-    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
-        auto& criterion = static_cast<CStatCriterionDlg&>(d);
-        criterion.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
-        criterion.checkItem(CStatCriterionDlg::IDC_SAVE, true);
-        criterion.checkItem(CStatCriterionDlg::IDC_DITTO, false);
-        criterion.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
-        return DialogRunner::pressOk(d);
-    });
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", SaveCriterionResultInto(result));
     // Room for the header line and a few rows, not for all of them.
     struct Limit {
         Limit(const std::filesystem::path& folder) { DiskSpaceLimit::Set(folder, 12000); }

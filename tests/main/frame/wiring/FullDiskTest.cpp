@@ -40,6 +40,14 @@ class FullDiskRig : public MeasuringFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7474)); }
 
+    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     void TearDown() override
     {
         if (frame != nullptr)
@@ -221,16 +229,7 @@ struct NewMeasurementCase {
     bool whileRunning;
 };
 
-class FullDiskNewMeasurementTest : public FullDiskRig, public testing::WithParamInterface<NewMeasurementCase> {
-protected:
-    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-};
+class FullDiskNewMeasurementTest : public FullDiskRig, public testing::WithParamInterface<NewMeasurementCase> {};
 
 TEST_P(FullDiskNewMeasurementTest, IsToldOnceStartsNothingAndLeavesNoFile)
 {
@@ -342,16 +341,7 @@ struct HeadsCase {
     bool roomForTheDataHead; // else no room at all
 };
 
-class FullDiskHeadsTest : public FullDiskRig, public testing::WithParamInterface<HeadsCase> {
-protected:
-    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-};
+class FullDiskHeadsTest : public FullDiskRig, public testing::WithParamInterface<HeadsCase> {};
 
 TEST_P(FullDiskHeadsTest, EveryHeadIsTriedBeforeTheStartAndAFailedOneLeavesNoFile)
 {
