@@ -26,9 +26,11 @@ constexpr const char* kOptions =
     "  --help             this text\n"
     "\n"
     "Prints one line per group (hits read, events located, its file or \"no file\") and ends\n"
-    "with status 0. Bad input (a damaged --config too), a file that cannot be written whole or\n"
-    "a group's file a measurement records into gives one line on the error output and status 2;\n"
-    "the folder is then left as it was.\n";
+    "with status 0; a recording whose program ended before Stop is located as far as its\n"
+    "records reach, after a line that says so with the hit records it holds.\n"
+    "Bad input (a damaged --config too), a file that cannot be written whole or a group's file\n"
+    "a measurement records into gives one line on the error output and status 2; the folder\n"
+    "is then left as it was.\n";
 
 } // namespace
 

@@ -35,6 +35,7 @@
 #include "common/RoundToInt.h"
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
+#include "platform/BinaryFile.h"
 #include "platform/Format.h"
 #include "platform/ProfileStore.h"
 #include "platform/SoundPlayer.h"
@@ -76,6 +77,7 @@ constexpr std::uint32_t kOscFilter = 10611, kOscExtension = 10610;
 constexpr std::uint32_t kFftFilter = 10615, kFftExtension = 10614;
 constexpr std::uint32_t kTextFilter = 57347, kTextExtension = 57346;
 constexpr std::uint32_t kFileExists = 57803;
+constexpr std::uint32_t kFileInUse = 29021;
 constexpr std::uint32_t kPrintError = 20114;
 constexpr std::uint32_t kPdfExtension = 29005, kPdfFilter = 29006;
 constexpr std::uint32_t kSetupOk = 25113;
@@ -508,28 +510,47 @@ bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, std::uint32_
 bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::string& filter,
                             const std::string& extension)
 {
-    if (m_Services.browse)
-        return m_Services.browse(path, open, filter, extension);
     for (;;) {
-        QFileDialog dialog(this);
-        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilter(FileDialogFilter::ToQt(filter));
-        dialog.setDefaultSuffix(Q(extension));
-        if (!path.empty())
-            dialog.selectFile(Q(path.string()));
-        // The question below is ours, asked as the program always asked it.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        file_dialog_columns::Fit(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (!ChooseFile(path, open, filter, extension))
             return false;
-        path = dialog.selectedFiles().front().toStdString();
-        if (open || !std::filesystem::exists(path))
+        if (open)
+            return true;
+        // A file another program records into is never offered for overwriting: said first,
+        // as the operator's program says it, with another name to choose.
+        if (BinaryFile::IsRecordedInto(path)) {
+            const std::string question = plat::format(Text(kFileInUse), path.string());
+            if (m_Services.prompt->messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+                return false;
+            continue;
+        }
+        // A scripted name is the operator's last word on it.
+        if (m_Services.browse || !std::filesystem::exists(path))
             return true;
         const std::string question = plat::format(Text(kFileExists), path.string());
         if (m_Services.prompt->messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
             return true;
     }
+}
+
+bool CMainFrame::ChooseFile(std::filesystem::path& path, bool open, const std::string& filter,
+                            const std::string& extension)
+{
+    if (m_Services.browse)
+        return m_Services.browse(path, open, filter, extension);
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(FileDialogFilter::ToQt(filter));
+    dialog.setDefaultSuffix(Q(extension));
+    if (!path.empty())
+        dialog.selectFile(Q(path.string()));
+    // The questions after it are ours, asked as the program always asked them.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    file_dialog_columns::Fit(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().front().toStdString();
+    return true;
 }
 
 void CMainFrame::OnCommand(int id)

@@ -107,6 +107,8 @@ public:
 
     bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
     bool BrowseFile(std::filesystem::path& path, bool open, const std::string& filter, const std::string& extension);
+    // The file-name dialog alone (or the script that stands for it).
+    bool ChooseFile(std::filesystem::path& path, bool open, const std::string& filter, const std::string& extension);
     FrameCommands::Slots SlotStatus() const;
     std::string Title() const;
 

@@ -2,7 +2,9 @@
 
 #include "main/datafiles/FileStrings.h"
 #include "main/datafiles/MeasHeaderTexts.h"
+#include "main/datafiles/RecordedHits.h"
 #include "platform/Format.h"
+#include "platform/Utf.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -169,7 +171,7 @@ bool CFileHeaderDlg::onInitDialog()
     setItemText(IDC_STOP_REASON, notClosed ? MeasHeaderTexts::NotClosedText() : MeasHeaderTexts::StopReason(h.stopReason));
     setItemText(IDC_START, MeasHeaderTexts::Time(h.startTime, false));
     setItemText(IDC_STOP, MeasHeaderTexts::Time(h.stopTime, true));
-    setItemText(IDC_PULSES, MeasHeaderTexts::PulsesSum(h.pulsesSum));
+    setItemText(IDC_PULSES, notClosed ? heldHitsText() : MeasHeaderTexts::PulsesSum(h.pulsesSum));
     setItemText(IDC_DATA_NAME, MeasHeaderTexts::Field(h.dataFileName, sizeof h.dataFileName));
     setItemText(IDC_ORIGIN, MeasHeaderTexts::DataSource(h.dataSource));
     setItemText(IDC_LOC_INFO, MeasHeaderTexts::Location(h));
@@ -204,6 +206,13 @@ bool CFileHeaderDlg::onInitDialog()
     enableItem(IDC_SHOW_ONLINE, noisePresent() && !locked);
     enableItem(IDC_HARD_DETAILS, !m_strHardInfo.empty());
     return true;
+}
+
+std::string CFileHeaderDlg::heldHitsText() const
+{
+    // Stop never wrote the sum: the hit records the file holds stand for it.
+    const auto hits = RecordedHits::Count(std::filesystem::path(plat::toUtf16(m_strPath)));
+    return hits ? std::to_string(*hits) : MeasHeaderTexts::PulsesSum(header_.pulsesSum);
 }
 
 void CFileHeaderDlg::onShowPreFilter()

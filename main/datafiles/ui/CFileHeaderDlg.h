@@ -53,6 +53,8 @@ protected:
 private:
     void build();
     std::string locateOscFile() const;
+    // What a recording that was never closed holds, for its pulses sum.
+    std::string heldHitsText() const;
     bool noisePresent() const { return header_.noNoiseData == 0; }
     void onShowPreFilter();
 };

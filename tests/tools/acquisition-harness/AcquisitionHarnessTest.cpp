@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -348,6 +350,72 @@ TEST_F(AcquisitionHarnessTest, AnAddressOutsideLoopbackIsRefused)
     const AcquisitionHarness::Report report = AcquisitionHarness(options).Run();
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.error.find("loopback"), std::string::npos) << report.error;
+}
+
+// The harness program killed while it records leaves its files started and never stopped.
+// Read back, they are told as not closed once, with the hit records and whole waveforms they
+// hold, not as heads whose stop time and counts are wrong; while the program still records
+// into them they are not.
+TEST_F(AcquisitionHarnessTest, ARecordingWhoseProgramWasKilledIsReadBackAsNotClosedWithWhatItHolds)
+{
+    const std::filesystem::path data = dir / "harness.qrd";
+    const std::filesystem::path osc = dir / "harness.osc";
+    const std::string program = AE_BINARY_DIR "/bin/acquisition-harness";
+    const std::string address = emulator->options().address;
+    const std::string port = std::to_string(emulator->port());
+    const std::string out = dir.path().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(program.c_str(), program.c_str(), "--address", address.c_str(), "--port", port.c_str(), "--seconds",
+                "600", "--until-signal", "--waveforms", "100000", "--average-ms", "100", "--out", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    struct Reaped {
+        pid_t pid;
+        ~Reaped()
+        {
+            if (pid <= 0)
+                return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaped{child};
+    ASSERT_TRUE(emulator->waitRunning(30000));
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 200;
+    hits.averagePeriodMs = 100;
+    hits.waveformEveryHits = 20;
+    hits.waveformSamples = 64;
+    emulator->startHits(hits);
+    // Until the files hold hits and waveforms the program is still writing.
+    const auto holding = [&] {
+        const MeasurementReadBack now = MeasurementReadBack::Read(data, osc);
+        return now.hitRecords > 400 && now.waveforms > 4;
+    };
+    ASSERT_TRUE(WaitUntil(holding, 60000));
+    const MeasurementReadBack live = MeasurementReadBack::Read(data, osc);
+    EXPECT_FALSE(live.notClosed) << "a recording in progress is not one left unclosed";
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    reaped.pid = 0;
+
+    const MeasurementReadBack killed = MeasurementReadBack::Read(data, osc);
+    EXPECT_TRUE(killed.notClosed);
+    EXPECT_EQ(std::int32_t{killed.dataHeader.stopTime}, 0);
+    EXPECT_EQ(std::int32_t{killed.dataHeader.pulsesSum}, -1);
+    EXPECT_GT(killed.hitRecords, 400u);
+    EXPECT_GT(killed.waveforms, 4u);
+    const std::string said = ::testing::PrintToString(killed.faults);
+    const std::string told = "Not closed: the program ended before Stop: the data file holds " +
+                             std::to_string(killed.hitRecords) + " hit records, the waveform file " +
+                             std::to_string(killed.waveforms) + " whole waveforms";
+    EXPECT_EQ(std::count(killed.faults.begin(), killed.faults.end(), told), 1) << said;
+    for (const char* misleading : {"pulses sum", "start or stop time", "oscilloscope block counts"})
+        EXPECT_EQ(said.find(misleading), std::string::npos) << misleading << " in " << said;
 }
 
 TEST_F(AcquisitionHarnessTest, TheMainJobsFilesPassTheHeadChecksWithEveryWaveformsHitMarked)

@@ -8,6 +8,8 @@
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "common/TagEvDataOut.h"
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
 #include "kernel/data/DataRecords.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -330,6 +333,48 @@ TEST_F(LocateFileTest, AnHourLongRecordingIsLocatedAtTheSpeedOfItsHitsNotOfItsCl
     ASSERT_EQ(status, 0) << printed;
     EXPECT_EQ(printed, "West: 7200 hits read, 3600 events located, " + (out / "West.qrd").string() + "\n");
     EXPECT_EQ(LocatedHits(out / "West.qrd"), 2u * kSeconds);
+}
+
+// The recording as its program leaves it when killed before Stop: the head with its start and
+// no stop, the pulses sum of the start, the last record cut. Located as far as its records
+// reach, and said to be not closed with the hit records it holds, first; a closed recording
+// says nothing of the kind.
+TEST_F(LocateFileTest, ARecordingWhoseProgramWasKilledIsLocatedAndToldAsNotClosed)
+{
+    ASSERT_FALSE(recorded.empty());
+    std::vector<char> bytes = Bytes(recorded);
+    ASSERT_GT(bytes.size(), headBytes + 10);
+    const std::size_t meas = sizeof(TAG_FILE_HDR);
+    const std::int32_t noStop = 0, noSum = -1;
+    std::memcpy(&bytes[meas + offsetof(TAG_MEAS_HEADER, stopTime)], &noStop, sizeof noStop);
+    std::memcpy(&bytes[meas + offsetof(TAG_MEAS_HEADER, pulsesSum)], &noSum, sizeof noSum);
+    bytes.resize(bytes.size() - 10);
+    const fs::path killed = dir->path / "killed.qrd";
+    std::ofstream(killed, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    const fs::path lfg = dir->path / "killed.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+
+    struct Case {
+        fs::path data;
+        bool told;
+    };
+    for (const Case& c : {Case{killed, true}, Case{recorded, false}}) {
+        const fs::path out = dir->path / ("told-" + c.data.stem().string());
+        const LocateFile::Report report = LocateFile::Run({lfg, c.data, out, {}});
+        ASSERT_TRUE(report.ok) << report.error;
+        std::uint64_t hits = 0;
+        for (const LocateFile::Group& g : report.groups)
+            hits += g.hitsRead;
+        const std::string line =
+            c.data.string() + ": Not closed: the program ended before Stop; it holds " + std::to_string(hits) + " hit records";
+        EXPECT_EQ(report.notClosed, c.told ? line : std::string()) << c.data;
+        std::string printed;
+        ASSERT_EQ(RunProgram("--lfg " + Quoted(lfg) + " --data " + Quoted(c.data) + " --out " + Quoted(out), &printed), 0)
+            << printed;
+        EXPECT_EQ(printed.rfind(line + "\n", 0) == 0, c.told) << printed;
+        EXPECT_NE(printed.find("West: " + std::to_string(report.groups[0].hitsRead) + " hits read"), std::string::npos)
+            << printed;
+    }
 }
 
 TEST_F(LocateFileTest, HelpListsTheOptionsAndEndsWell)

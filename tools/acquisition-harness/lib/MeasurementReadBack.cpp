@@ -8,6 +8,8 @@
 #include "kernel/data/DataRecords.h"
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/MeasHeaderTexts.h"
+#include "main/datafiles/PathUtf8.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
@@ -82,6 +84,7 @@ void MeasurementReadBack::readData(const std::filesystem::path& path)
         return;
     }
     dataHeader = head.measHeader;
+    notClosed = MeasHeaderTexts::NotClosed(dataHeader, PathUtf8(path));
     if (!ImageHolds(file, head.image, kMeasHeaderBlock) || !ImageHolds(file, head.image, kBuildInfoBlock))
         faults.push_back("the data file's image lacks block 25 or block 27");
     CDataFileLoader loader(file);
@@ -177,21 +180,25 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
 
 void MeasurementReadBack::checkHeads(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile)
 {
+    // A recording its program left unclosed has no stop time and no counts in its heads: one
+    // fault, told with what its files hold; the rest of them is checked as any measurement's.
+    if (notClosed)
+        faults.push_back(notClosedLine());
     if (!dataRead_ || !oscRead_)
         return;
     for (const TAG_MEAS_HEADER* h : {&dataHeader, &oscHeader}) {
-        if (h->startTime == 0 || h->stopTime < h->startTime)
+        if (!notClosed && (h->startTime == 0 || h->stopTime < h->startTime))
             faults.push_back("a head's start or stop time is missing or out of order");
         if (Name(h->dataFileName) != dataFile.string() || Name(h->oscFileName) != oscFile.string())
             faults.push_back("a head does not name both files");
     }
     const std::int64_t pulses = hitRecords == 0 ? -1 : static_cast<std::int64_t>(hitRecords);
-    if (dataHeader.pulsesSum != pulses)
+    if (!notClosed && dataHeader.pulsesSum != pulses)
         faults.push_back("the data file's pulses sum " + std::to_string(dataHeader.pulsesSum) + " is not its " +
                          std::to_string(hitRecords) + " hit records");
     if (dataHeader.noDataFile != 0 || oscHeader.noOscData != 0)
         faults.push_back("a head says hits or waveforms were not saved");
-    if (sdoHeader.waveCount != waveforms)
+    if (!notClosed && sdoHeader.waveCount != waveforms)
         faults.push_back("the oscilloscope block counts " + std::to_string(sdoHeader.waveCount) + " waveforms, the file holds " +
                          std::to_string(waveforms));
     if (waveformsWithMarkedHit != waveforms)
@@ -202,4 +209,12 @@ void MeasurementReadBack::checkHeads(const std::filesystem::path& dataFile, cons
     if (waveformsOutsideRun != 0)
         faults.push_back(std::to_string(waveformsOutsideRun) +
                          " waveforms are stamped outside the measurement's start and stop times");
+}
+
+std::string MeasurementReadBack::notClosedLine() const
+{
+    std::string line = MeasHeaderTexts::NotClosedText() + ": the data file holds " + std::to_string(hitRecords) + " hit records";
+    if (oscRead_)
+        line += ", the waveform file " + std::to_string(waveforms) + " whole waveforms";
+    return line;
 }

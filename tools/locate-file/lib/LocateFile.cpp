@@ -13,7 +13,10 @@
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/CKernelHeadHost.h"
+#include "main/datafiles/MeasHeaderTexts.h"
 #include "main/datafiles/OutputFileGuard.h"
+#include "main/datafiles/PathUtf8.h"
+#include "main/datafiles/RecordedHits.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
@@ -304,6 +307,18 @@ std::string FirstBox(plat::LoopMessenger& messenger, const plat::ScriptedPrompt&
     return line;
 }
 
+// A recording its program left before Stop is located as far as its records reach, and said
+// to be such, as its header dialog says it: its head holds no stop time and no pulses sum.
+std::string NotClosedLine(const fs::path& data, const TAG_MEAS_HEADER& measurement)
+{
+    if (!MeasHeaderTexts::NotClosed(measurement, PathUtf8(data)))
+        return {};
+    std::string line = data.string() + ": " + MeasHeaderTexts::NotClosedText();
+    if (const auto hits = RecordedHits::Count(data))
+        line += "; it holds " + std::to_string(*hits) + " hit records";
+    return line;
+}
+
 LocateFile::Report Replay(const LocateFile::Options& options)
 {
     plat::LoopMessenger messenger;
@@ -371,6 +386,7 @@ LocateFile::Report Replay(const LocateFile::Options& options)
         throw Failure{options.lfg.string() + ": a group of the configuration cannot be built"};
 
     LocateFile::Report report;
+    report.notClosed = NotClosedLine(options.data, measurement);
     report.groups.resize(groups.size());
     std::vector<std::vector<std::uint32_t>> channels(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
@@ -433,7 +449,7 @@ LocateFile::Report Replay(const LocateFile::Options& options)
 
 std::string LocateFile::Report::Summary() const
 {
-    std::string text;
+    std::string text = notClosed.empty() ? std::string() : notClosed + "\n";
     for (const Group& g : groups)
         text += g.name + ": " + std::to_string(g.hitsRead) + " hits read, " + std::to_string(g.eventsLocated) +
                 " events located, " + (g.file.empty() ? std::string("no file") : g.file.string()) + "\n";

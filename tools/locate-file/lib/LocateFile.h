@@ -33,7 +33,12 @@ public:
         bool ok = false;
         std::string error;  // one line when not ok
         std::vector<Group> groups;
-        // "<name>: <hits> hits read, <events> events located, <file or "no file">" per group.
+        // For a recording whose program ended before Stop (its head has a start and no stop,
+        // and no measurement records into it): one line that says so, with the hit records the
+        // file holds. Empty for a closed recording.
+        std::string notClosed;
+        // The not-closed line when there is one, then "<name>: <hits> hits read, <events>
+        // events located, <file or "no file">" per group.
         std::string Summary() const;
     };
 

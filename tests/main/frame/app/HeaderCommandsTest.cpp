@@ -10,9 +10,11 @@
 
 #include "TempDir.h"
 #include "common/CfgText.h"
+#include "common/TagEvDataOut.h"
 #include "common/TagSdoHdr.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/data/DataRecords.h"
 #include "kernel/hardware/TagChannelCfg.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/bars/CControlBars.h"
@@ -667,19 +669,22 @@ TEST_F(HeaderCommandsTest, SaveHeaderRewritesOnlyTheMeasurementHeaderOfTheFile)
 
 namespace {
 
-// The files of a measurement whose program was killed: started, never stopped. Opened, each
-// header dialog says so instead of showing it stopped by the operator; a file a measurement
-// records into now is still being recorded and says nothing of the kind.
-TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosed)
+// The files of a measurement whose program was killed: started, never stopped, five whole hit
+// records and three whole waves, each file's last one cut. Opened, each header dialog says so
+// instead of showing it stopped by the operator, and shows what the files hold where the heads
+// have no counts; a file a measurement records into now is still being recorded and says
+// nothing of the kind.
+TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatItHolds)
 {
     struct Case {
         const char* what;
         bool recordedNow;
         const char* stopShown;
+        const char* pulsesShown;
     };
     const Case cases[] = {
-        {"killed before Stop", false, "Not closed: the program ended before Stop"},
-        {"recorded into now", true, "Manually stopped"},
+        {"killed before Stop", false, "Not closed: the program ended before Stop", "5"},
+        {"recorded into now", true, "Manually stopped", "0"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path data = home / (std::string(c.what) + ".qrd");
@@ -695,12 +700,23 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosed)
             file.write(&fileHeader, sizeof fileHeader);
             file.write(&header, sizeof header);
             file.write(image.data(), image.size());
+            const std::uint32_t tag = RecordTag(KIND_EV_DATA);
+            for (std::uint32_t n = 0; n < 6; ++n) {
+                TAG_EV_DATA_OUT hit{};
+                hit.channel = static_cast<std::uint16_t>(n % kChannels);
+                hit.sec = 1700000010 + n;
+                file.write(&tag, sizeof tag);
+                // The last one as the kill left it: cut inside its body.
+                file.write(&hit, n < 5 ? sizeof hit : sizeof hit / 2);
+            }
             BinaryFile waves(osc, BinaryFile::Mode::Create);
             TAG_SDO_HDR sdo{};
             sdo.waveBufferSize = 64;
             sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
             WriteOscHead(waves, header, sdo, Image());
-            WriteWaves(waves, {MakeWave(0, 16, 1700000010)});
+            WriteWaves(waves, {MakeWave(0, 16, 1700000010), MakeWave(1, 16, 1700000011), MakeWave(0, 16, 1700000012)});
+            const TAG_SDO_WAVE cut = MakeWave(1, 16, 1700000013);
+            waves.write(&cut, sizeof cut);
         }
         // The recording's lock, as a measurement of another program holds it.
         std::vector<int> held;
@@ -713,10 +729,13 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosed)
                 ASSERT_EQ(::fcntl(held.back(), F_OFD_SETLK, &lock), 0);
             }
         }
-        QString dataStop, oscStop;
+        QString dataStop, oscStop, pulses, oscWaves;
         {
             DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) {
                 dataStop = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_STOP_REASON);
+                pulses = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_PULSES);
+                if (!c.recordedNow)
+                    d.grab().save(RenderPath("killed-recording-header.png"));
                 return DialogRunner::pressCancel(d);
             });
             program->Frame()->LoadDataFile(data, 0, 0);
@@ -724,11 +743,14 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosed)
         {
             DialogRunner::ScopedScript open("COscHeaderDlg", [&](QDialog& d) {
                 oscStop = EditText(static_cast<COscHeaderDlg&>(d), COscHeaderDlg::IDC_STOP);
+                oscWaves = EditText(static_cast<COscHeaderDlg&>(d), COscHeaderDlg::IDC_WAVES);
                 return DialogRunner::pressCancel(d);
             });
             program->Frame()->SdoFileOpen(osc, 0);
         }
         EXPECT_EQ(dataStop.toStdString(), c.stopShown) << c.what;
+        EXPECT_EQ(pulses.toStdString(), c.pulsesShown) << c.what;
+        EXPECT_EQ(oscWaves.toStdString(), "3") << c.what << ": the whole waves the file holds";
         if (c.recordedNow) {
             EXPECT_NE(oscStop.toStdString(), "Not closed: the program ended before Stop") << c.what;
         } else {
