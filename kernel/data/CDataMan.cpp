@@ -420,12 +420,16 @@ void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
 {
     // The restart under way ended the file already (what comes now is the next
     // measurement's), or the operator's stop has begun, which no limit cuts short.
-    if (restart_.LimitsOff())
+    if (restart_.LimitsOff() || stopBegun_)
         return;
     limitReached_ = true;
     const bool repeat = settings_.Repeat();
-    if (repeat)
+    if (repeat) {
         cutForRestart(repeatReason);
+    } else {
+        limitStopped_ = true;
+        stopBegun_ = true;
+    }
     callKernel([&] {
         if (repeat)
             kernel_->N_RepeatSystem(repeatReason);
@@ -585,6 +589,7 @@ void CDataMan::OnContinue()
 void CDataMan::OnStop()
 {
     std::unique_lock guard(lock_);
+    stopBegun_ = true;
     // A cycle end that the data thread has under way, its lock released while a window reads
     // the cycle's hits, would otherwise hand the same hits to the windows a second time below.
     // Serve its sends until it has finished. The wait is bounded, for a stop asked from inside
@@ -742,6 +747,8 @@ int CDataMan::QueryStart()
     refusedBeforeStart_ = dataThread_->GatewayHitsRefused();
     stream_.ClearHitsDropped();
     cycles_ = 0;
+    stopBegun_ = false;
+    limitStopped_ = false;
     settings_.ResetForStart();
     if (!stream_.Allocate()) {
         callKernel([&] {

@@ -220,6 +220,8 @@ public:
     // The seconds of the first record that the measurement took over from the one its limit
     // ended, or 0 when it took none: the measurement begins there (any thread).
     std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
+    // A limit (without restart) has stopped the measurement under way, or is stopping it.
+    bool LimitStopped() const { return limitStopped_.load(); }
     // Marks the data unsaved after a decoder wrote a record.
     void MarkDataUnsaved() { dataSaved_ = false; }
 
@@ -516,6 +518,13 @@ private:
     std::atomic<bool> limitReached_{false};
     // The limit reached is the time limit, found at the end of the measurement's last cycle.
     std::atomic<bool> limitEndedCycle_{false};
+    // From a stop (a limit's or the operator's) to the next measurement no limit acts: the
+    // stop's own cycle end, or a cycle end decoded while the stop drains, would reach the time
+    // limit again and stop the system a second time, with its box after the operator's Stop.
+    std::atomic<bool> stopBegun_{false};
+    // The stop under way, or made, is a limit's: the operator's Stop that meets it leaves the
+    // measurement to the limit's notice, which ends it with the limit as its reason.
+    std::atomic<bool> limitStopped_{false};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
     // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records

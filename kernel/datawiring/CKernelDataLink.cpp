@@ -131,6 +131,8 @@ void CKernelDataLink::EndSeries() { dataMan_->EndSeries(); }
 
 std::uint32_t CKernelDataLink::CarriedFrom() const { return dataMan_->CarriedFrom(); }
 
+bool CKernelDataLink::LimitStopped() const { return dataMan_->LimitStopped(); }
+
 void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
 
 std::unique_lock<DataManLock> CKernelDataLink::lockData() const

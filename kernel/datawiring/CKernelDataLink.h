@@ -84,6 +84,7 @@ public:
     void OnNewMeas(bool restart) override;
     void EndSeries() override;
     std::uint32_t CarriedFrom() const override;
+    bool LimitStopped() const override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;
     bool QueryStart() override;

@@ -28,6 +28,9 @@ public:
     // The seconds of the first record that the measurement took over from the one its limit
     // ended, or 0 when it took none.
     virtual std::uint32_t CarriedFrom() const { return 0; }
+    // A limit without restart has stopped the measurement under way (or is stopping it): its
+    // notice ends the measurement.
+    virtual bool LimitStopped() const { return false; }
     // Resizes the per-channel arrays for the current channel count.
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.

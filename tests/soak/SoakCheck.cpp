@@ -123,8 +123,12 @@ void SoakCheck::CheckFolder(const Inputs& inputs)
         }
         if (ext == ".qrd")
             CheckDataFile(path, inputs);
-        else if (!fs::exists(fs::path(path).replace_extension(".qrd")))
-            failures.push_back(name + ": a waveform file without its data file");
+        else if (const fs::path data = fs::path(path).replace_extension(".qrd"); !fs::exists(data)) {
+            if (inputs.deleted.count(data) != 0)
+                notes.push_back(name + ": its data file was deleted under the recording");
+            else
+                failures.push_back(name + ": a waveform file without its data file");
+        }
     }
 }
 

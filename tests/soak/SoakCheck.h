@@ -23,6 +23,9 @@ public:
         // hits still in the program when it died are lost without a word, as SIGKILL allows.
         std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions;
         bool killed = false;
+        // Data files the run itself deleted under the program (a clean-up job): their
+        // waveform files stay, whole, and are no fault of the program's.
+        std::set<std::filesystem::path> deleted;
         std::filesystem::path locatedFile; // the group's file
         std::filesystem::path lfg, config;
         std::string locateProgram;

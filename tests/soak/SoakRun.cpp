@@ -281,8 +281,10 @@ void SoakRun::DeleteLive()
 {
     const fs::path recording = NewestRecording();
     std::error_code ec;
-    if (!recording.empty() && fs::remove(recording, ec))
+    if (!recording.empty() && fs::remove(recording, ec)) {
+        deleted_.insert(recording);
         Note("deleted " + recording.filename().string());
+    }
 }
 
 void SoakRun::PlayEvent(const SoakEvent& e)
@@ -366,6 +368,7 @@ SoakCheck SoakRun::Play()
     inputs.toldLogs = toldLogs_;
     inputs.killedAcquisitions = killedAcquisitions_;
     inputs.killed = killed_;
+    inputs.deleted = deleted_;
     inputs.locatedFile = data_ / "Located.qrd";
     inputs.lfg = options_.folder / "deck.lfg";
     inputs.config = options_.folder / "sorvik-a.cfg";

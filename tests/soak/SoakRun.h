@@ -72,6 +72,7 @@ private:
     std::vector<std::filesystem::path> toldLogs_;
     std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions_;
     bool killed_ = false;
+    std::set<std::filesystem::path> deleted_;
     Emulator emulatorA_;
     Emulator emulatorB_;
     ChildProcess program_;

@@ -199,8 +199,15 @@ void FrameMeasurement::OnStop()
         m_app.Messenger().waitPumping([this] { return !RestartPending(); }, kRestartStartWaitMs);
     // Whatever else a limit's restart holds (its call may still be queued) ends in this
     // measurement's files, and no limit cuts them from now on.
-    if (IDataManager* data = m_kernel.GetDataManPtr())
+    IDataManager* data = m_kernel.GetDataManPtr();
+    if (data != nullptr)
         data->EndSeries();
+    // A limit stopped the kernel while the question was open, or is stopping it: its notice,
+    // held while the question was open, ends the measurement with the limit as its reason and
+    // tells it once. Stopped here as well, the files named the operator's stop, the hits of
+    // the limit's last moments counted as lost, and the limit's box came again after it.
+    if (data != nullptr && m_control.acquiring && data->LimitStopped())
+        return;
     StopSystem();
 }
 

@@ -3,6 +3,7 @@
 #include "common/CfgText.h"
 #include "common/TagMeasHeader.h"
 #include "main/frame/measurement/CNewMeasurement.h"
+#include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/measurement/IMeasControlHost.h"
 #include "main/frame/measurement/MeasStopRules.h"
 #include "main/frame/measurement/MeasurementStrings.h"
@@ -45,7 +46,10 @@ void CMeasurementControl::OnStart()
     std::string started = base;
     if (files_.dataFile) {
         if (!host_.WriteDataHead(*files_.dataFile)) {
-            files_.dataFile.reset();
+            // A head the disk cut short is no recording: the file holds nothing else and goes,
+            // with the waveform file whose head was still to come.
+            CloseRemoving(files_.dataFile);
+            CloseRemoving(files_.oscFile);
             StopSystem();
             host_.Message("The file with collected data contains an error");
             return;
@@ -62,7 +66,10 @@ void CMeasurementControl::OnStart()
         if (host_.WriteOscHead(*files_.oscFile)) {
             host_.HandOscFile(files_.oscFile.get());
         } else {
-            files_.oscFile.reset();
+            // A full disk cut its head (a restart's heads were tried before the files the
+            // measurement under way still wrote took the room): it would be left as a waveform
+            // file no reader opens.
+            CloseRemoving(files_.oscFile);
             host_.Message("The SDO file with collected data contains an error");
         }
     }

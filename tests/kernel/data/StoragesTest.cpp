@@ -354,10 +354,21 @@ TEST_F(StoragesTest, HitAndCountsLimitsStopOrRepeat)
         std::lock_guard guard(dm->Lock());
         dm->OnHitWritten(60);
     }
-    const std::vector<Notice> expected = {{"N_StopSystem", 1}, {"N_StopSystem", 2}};
-    EXPECT_EQ(kernel.NoticesNamed("N_StopSystem"), expected);
+    // The hit reaches both limits: the pulse limit stops the system, and the counts limit the
+    // same hit reaches stops nothing a second time (its box would follow the first).
+    EXPECT_EQ(kernel.NoticesNamed("N_StopSystem"), (std::vector<Notice>{{"N_StopSystem", 1}}));
 
+    // The next measurement's counts limit stops it by itself.
     kernel.state = SYSTEM_RUNNING;
+    kernel.ClearNotices();
+    ASSERT_EQ(dm->QueryStart(), 1);
+    dm->D_SetMeasType(1000, 100, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        std::lock_guard guard(dm->Lock());
+        dm->OnHitWritten(60);
+    }
+    EXPECT_EQ(kernel.NoticesNamed("N_StopSystem"), (std::vector<Notice>{{"N_StopSystem", 2}}));
+
     kernel.ClearNotices();
     ASSERT_EQ(dm->QueryStart(), 1);
     dm->D_SetRepeat(1);

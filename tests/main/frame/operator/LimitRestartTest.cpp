@@ -9,10 +9,15 @@
 #include "tests/support/FullDisk.h"
 
 #include "common/CfgText.h"
+#include "common/CMsgMan.h"
 #include "kernel/managers/IDataManager.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "platform/BinaryFile.h"
+#include "platform/ScriptedPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
@@ -279,6 +284,87 @@ TEST_F(LimitRestartTest, TheRestartsAfterABriefFullDiskRecordWaveformsAgain)
         std::cout << Numbered(n, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms << " waveforms, "
                   << files.markedHitsWithoutWaveform << " hits without theirs\n";
     }
+}
+
+// The disk fills while a restart's next files wait for the modules: their heads were tried
+// when the restart made them, and the file under way took the room since. At the start the
+// data file's head still fits and the waveform file's does not: the waveform file goes, as a
+// file of a head cut short is no recording, and the data file records on.
+class RestartOnAFillingDiskTest : public LimitRestartTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4844));
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &held;
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
+    }
+
+    // The length of a closed data file's head: the offset of its first record.
+    static std::uint64_t DataHeadLength(const fs::path& path)
+    {
+        BinaryFile file(path, BinaryFile::Mode::Read);
+        plat::ScriptedPrompt quiet;
+        CMsgMan messages(sorvikStrings(), &quiet);
+        const CFileHeaderChecker checker(messages);
+        CFileHeadReader::DataFileHead head;
+        if (CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr) != CFileHeadReader::Result::Ok)
+            return 0;
+        return head.firstRecord;
+    }
+
+    HeldPrompt held{prompt};
+};
+
+TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftBehind)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    std::unique_ptr<FullDisk> disk;
+    // The operator's question stays open until the restart has made the next files and waits
+    // for the modules; then the disk keeps room for a data head only, and the answer is No.
+    bool filled = false;
+    held.Add({"Are you sure you want to stop system work?", {},
+              [&] {
+                  if (filled)
+                      return true;
+                  const TAG_MEAS_HEADER& header = frame->MeasHeader();
+                  if (fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename() !=
+                          Numbered(6, "qrd") ||
+                      kernel.GetSystemState() != 0u)
+                      return false;
+                  const std::uint64_t head = DataHeadLength(File(Numbered(5, "qrd")));
+                  if (head == 0)
+                      return false;
+                  disk = std::make_unique<FullDisk>(DataFolder(), head + 64);
+                  filled = true;
+                  return true;
+              },
+              plat::IDNO, 60000});
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+    Trigger(main_cmd::Stop);
+    ASSERT_TRUE(filled) << Questions();
+    // The restart starts with its data file; the waveform file's head does not fit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, 60000)) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& question : prompt.questions())
+                if (question.text.rfind("The SDO file with collected data contains an error", 0) == 0)
+                    return true;
+            return false;
+        },
+        kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    // The session ends: the measurement stops with its files.
+    Quit();
+    disk.reset();
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << fs::file_size(File(Numbered(6, "osc")))
+                                                       << " B left of a waveform file whose head did not fit";
+    EXPECT_TRUE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
 // The operator's Stop meeting a limit's restart, at the two moments it can meet one: before
