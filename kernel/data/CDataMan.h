@@ -132,6 +132,8 @@ public:
     // Of those, the hits the program took that its data file does not hold: the file could
     // not take them (a full disk), or it never came. Any thread.
     std::uint64_t HitsNotWritten() const { return stream_.HitsDropped(); }
+    // The waveforms of this measurement its waveform file could not take.
+    std::uint64_t WavesNotWritten() const { return osc_.WavesNotWritten(); }
     // Hits of this measurement that its data file holds (once the file is let go).
     std::uint64_t HitsInFile() const;
     // How long no hit may come in before the data after a stop counts as complete.

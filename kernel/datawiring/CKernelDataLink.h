@@ -98,6 +98,7 @@ public:
     bool WaitDataDrained(int timeoutMs) override;
     std::uint64_t HitsLost() const override;
     std::uint64_t HitsNotWritten() const override;
+    std::uint64_t WavesNotWritten() const override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;
