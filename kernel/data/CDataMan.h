@@ -429,6 +429,8 @@ public:
     // Records of the last file read that were skipped: their length does not fit their kind,
     // or the channel, board or marker that they name does not exist.
     std::uint32_t LoadSkipped() const { return load_.Skipped(); }
+    // The last reading to the end of a data file met a record cut off by the file's end.
+    bool D_LoadEndedCut() const { return load_.EndedCut(); }
 
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_.load(std::memory_order_relaxed); }

@@ -174,6 +174,7 @@ public:
     int D_IsUnsavedSDO() const override;
     int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t contentFlags) override;
+    bool D_LoadEndedCut() const override;
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) override;
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) override;
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) override;
