@@ -432,6 +432,8 @@ public:
     // texts found go into `markerTexts`; `contentFlags` tell which stored coordinates stay.
     int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t contentFlags);
+    // The last reading to the end of a data file met a record cut off by the file's end.
+    bool D_LoadEndedCut() const;
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags);
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags);
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record);

@@ -538,6 +538,11 @@ int CKernel::D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts
     return exports_ && file != nullptr ? exports_->D_LoadData(file, location, resume, markerTexts, contentFlags) : 0;
 }
 
+bool CKernel::D_LoadEndedCut() const
+{
+    return exports_ != nullptr && exports_->D_LoadEndedCut();
+}
+
 int CKernel::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)
 {
     return exports_ && file != nullptr ? exports_->D_UpdatePostWndMassiv(file, contentFlags) : 0;

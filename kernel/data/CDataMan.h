@@ -132,6 +132,8 @@ public:
     // Of those, the hits the program took that its data file does not hold: the file could
     // not take them (a full disk), or it never came. Any thread.
     std::uint64_t HitsNotWritten() const { return stream_.HitsDropped(); }
+    // The waveforms of this measurement its waveform file could not take.
+    std::uint64_t WavesNotWritten() const { return osc_.WavesNotWritten(); }
     // Hits of this measurement that its data file holds (once the file is let go).
     std::uint64_t HitsInFile() const;
     // How long no hit may come in before the data after a stop counts as complete.
@@ -429,6 +431,8 @@ public:
     // Records of the last file read that were skipped: their length does not fit their kind,
     // or the channel, board or marker that they name does not exist.
     std::uint32_t LoadSkipped() const { return load_.Skipped(); }
+    // The last reading to the end of a data file met a record cut off by the file's end.
+    bool D_LoadEndedCut() const { return load_.EndedCut(); }
 
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_.load(std::memory_order_relaxed); }

@@ -142,6 +142,7 @@ bool CLoadContext::ReadToEnd(Pass& pass, const std::function<void(const CDataFil
     while (pass.reader.Next(&record))
         each(record);
     skipped_ += pass.reader.Skipped();
+    NoteEnd(pass.reader.Ended());
     if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
         ReportReadError(pass.file, pass.reader.ReadErrorCode());
         return false;

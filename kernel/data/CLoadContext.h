@@ -119,6 +119,10 @@ public:
     void ResetSkipped() { skipped_ = 0; }
     void CountSkipped(std::uint32_t count = 1) { skipped_ += count; }
     std::uint32_t Skipped() const { return skipped_; }
+    // How the last pass that read to the end of its file found that end: true when bytes of
+    // a record cut off by the end of the file were left unread.
+    void NoteEnd(CDataFileLoader::End end) { endedCut_ = end == CDataFileLoader::End::Truncated; }
+    bool EndedCut() const { return endedCut_; }
 
 private:
     bool allocateReader(Pass& pass);
@@ -155,4 +159,5 @@ private:
     bool passRunning_ = false; // between taking the lock for a pass and its end
     bool loading_ = false; // a loader runs (on the UI thread)
     std::uint32_t skipped_ = 0;
+    bool endedCut_ = false;
 };

@@ -136,8 +136,15 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
         return;
     ++state->current.waveforms;
 
-    if (dm_.dontWriteSdo_ || !dm_.kernel_->IsOscRecording() || !oscFile_ || !block.recorded)
+    if (dm_.dontWriteSdo_ || !block.recorded)
         return;
+    if (!dm_.kernel_->IsOscRecording() || !oscFile_) {
+        // Recording ended because the file failed, not because the operator ended it: the
+        // waveform is one the measurement does not hold.
+        if (writeFailed_)
+            countNotWritten(1);
+        return;
+    }
     stampForWriting(channel, wave, time);
     pendingWave_ = wave;
     wavePending_ = true;
@@ -199,8 +206,15 @@ bool OscStream::writeDecides() const
 
 void OscStream::WriteSdoWave()
 {
-    if (!wavePending_ || dm_.dontWriteSdo_ || !oscFile_ || dm_.kernel_->IsDiskFull())
+    if (!wavePending_ || dm_.dontWriteSdo_ || !oscFile_)
         return;
+    if (dm_.kernel_->IsDiskFull()) {
+        // The disk is full: the file takes nothing more, and a waveform it was to take is
+        // counted.
+        if (writeDecides() && oscWritten_ < numToRecord_)
+            writingFailed();
+        return;
+    }
     if (!cut_ && dm_.settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
         oscWritten_ >= dm_.settings_.WaveformLimit()) {
         dm_.stopOrRepeat(4, 5);
@@ -239,13 +253,23 @@ bool OscStream::appendWave(TAG_SDO_WAVE& wave, const std::int16_t* samples)
         dm_.kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, ENOSPC, true);
     }
+    writeFailed_ = true;
     return false;
+}
+
+void OscStream::writingFailed()
+{
+    writeFailed_ = true;
+    wavePending_ = false;
+    countNotWritten(1);
 }
 
 void OscStream::writePendingWave()
 {
-    if (!appendWave(pendingWave_, oscBuffer_.Data()))
+    if (!appendWave(pendingWave_, oscBuffer_.Data())) {
+        writingFailed();
         return;
+    }
     oscSaved_ = false;
     wavePending_ = false;
     const std::uint32_t before = oscWritten_;
@@ -276,6 +300,7 @@ bool OscStream::flushOscFile(const char* label)
         dm_.kernel_->SetOscRecording(false);
         reportOscFileError(label, ENOSPC, true);
     }
+    writeFailed_ = true;
     return false;
 }
 
@@ -319,8 +344,10 @@ void OscStream::holdPendingWave()
 {
     wavePending_ = false;
     const std::size_t samples = std::min<std::size_t>(pendingWave_.samples, oscBuffer_.Capacity());
-    if (heldSamples_ + samples > kMaxHeldSamples)
+    if (heldSamples_ + samples > kMaxHeldSamples) {
+        countNotWritten(1);
         return;
+    }
     HeldWave held{pendingWave_, std::vector<std::int16_t>(oscBuffer_.Data(), oscBuffer_.Data() + samples)};
     heldWaves_.push_back(std::move(held));
     heldSamples_ += samples;
@@ -336,9 +363,12 @@ void OscStream::writeHeldWaves()
     heldSamples_ = 0;
     if (dm_.dontWriteSdo_)
         return;
-    for (HeldWave& h : held) {
-        if (!appendWave(h.wave, h.samples.data()))
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        HeldWave& h = held[i];
+        if (!appendWave(h.wave, h.samples.data())) {
+            countNotWritten(held.size() - i);
             return;
+        }
         oscSaved_ = false;
         oscWritten_ = oscWritten_ + 1;
     }
@@ -348,6 +378,7 @@ void OscStream::writeHeldWaves()
 
 void OscStream::DropHeldWaves()
 {
+    countNotWritten(heldWaves_.size());
     heldWaves_.clear();
     heldSamples_ = 0;
     cut_ = false;
@@ -384,6 +415,8 @@ int OscStream::QueryStart()
     oscNext_ = false;
     oscPrev_ = false;
     oscWritten_ = 0;
+    writeFailed_ = false;
+    wavesNotWritten_ = 0;
     recordingChannel_ = -1;
     pendingWave_ = TAG_SDO_WAVE{};
     if (!oscBuffer_.Allocate(oscSize_)) {

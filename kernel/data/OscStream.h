@@ -56,6 +56,9 @@ public:
     bool IsSdoStopMarked() const { return stopMark_; }
     int D_IsUnsavedSDO() const { return oscSaved_ ? 0 : 1; }
     void D_SetSDOSaved() { oscSaved_ = true; }
+    // Waveforms of this measurement that were to be recorded and that its waveform file does
+    // not hold: writing failed (a full disk), or they came after it had failed.
+    std::uint64_t WavesNotWritten() const { return wavesNotWritten_.load(std::memory_order_relaxed); }
     // Waveforms written; while browsing, the number of the waveform shown.
     std::uint32_t D_GetSDONum() const { return oscWritten_; }
     void D_SetSDONum(std::uint32_t count) { oscWritten_ = count; }
@@ -83,6 +86,9 @@ public:
     // held for the next waveform file, where its hit goes; the others still go into this
     // file, which the stop keeps until the main program lets go of it.
     void CutForRestart(const std::vector<TAG_AETIME>* lastHits);
+    // The data file failed and took the waveform recording with it: the waveforms still to be
+    // recorded are counted as not written.
+    void RecordingFailed() { writeFailed_ = true; }
     // The waveforms held for a restart are given up.
     void DropHeldWaves();
     // The series ends at the restart's cut, before the next file came (the operator's Stop):
@@ -112,6 +118,10 @@ private:
     // The sample count of the largest whole frame from position on (at least 1).
     static std::uint32_t largestFrameSamples(BinaryFile& file, std::uint64_t position);
     void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
+    // Writing the waveform file failed: this waveform, and every later one to be recorded,
+    // count as not written.
+    void writingFailed();
+    void countNotWritten(std::uint64_t waves) { wavesNotWritten_.fetch_add(waves, std::memory_order_relaxed); }
 
     CDataMan& dm_;
     BinaryFile* oscFile_ = nullptr;
@@ -127,6 +137,9 @@ private:
     std::atomic<bool> oscNext_{false};
     std::atomic<bool> oscPrev_{false};
     std::atomic<bool> oscSaved_{true};
+    // The waveform file failed in this measurement; what it did not take is counted.
+    bool writeFailed_ = false;
+    std::atomic<std::uint64_t> wavesNotWritten_{0};
 
     // A restart's cut: where each channel's hits in the file under way ended (every waveform
     // is the next file's when cutAll_), and the waveforms held for the next file, up to

@@ -140,6 +140,7 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     }
     replay_.paused = false;
     ctx_.CountSkipped(pass.reader.Skipped());
+    ctx_.NoteEnd(pass.reader.Ended());
     if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
         ctx_.ReportReadError(file, pass.reader.ReadErrorCode());
         return 0;

@@ -114,6 +114,8 @@ std::uint64_t CKernelDataLink::HitsLost() const { return dataMan_ ? dataMan_->Hi
 
 std::uint64_t CKernelDataLink::HitsNotWritten() const { return dataMan_ ? dataMan_->HitsNotWritten() : 0; }
 
+std::uint64_t CKernelDataLink::WavesNotWritten() const { return dataMan_ ? dataMan_->WavesNotWritten() : 0; }
+
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {
     // The data manager lets go of the old file before its wrapper goes.

@@ -99,6 +99,7 @@ public:
     bool WaitDataDrained(int timeoutMs) override;
     std::uint64_t HitsLost() const override;
     std::uint64_t HitsNotWritten() const override;
+    std::uint64_t WavesNotWritten() const override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;
@@ -174,6 +175,7 @@ public:
     int D_IsUnsavedSDO() const override;
     int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t contentFlags) override;
+    bool D_LoadEndedCut() const override;
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) override;
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) override;
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) override;

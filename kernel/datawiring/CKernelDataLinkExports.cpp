@@ -313,6 +313,8 @@ void CKernelDataLink::D_StopSDO() { dataMan_->D_StopSDO(); }
 int CKernelDataLink::D_IsUnsavedData() const { return dataMan_->D_IsUnsavedData(); }
 int CKernelDataLink::D_IsUnsavedSDO() const { return dataMan_->D_IsUnsavedSDO(); }
 
+bool CKernelDataLink::D_LoadEndedCut() const { return dataMan_->D_LoadEndedCut(); }
+
 int CKernelDataLink::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples, int rebuild,
                                int force)
 {

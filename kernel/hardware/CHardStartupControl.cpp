@@ -268,6 +268,8 @@ void CHardStartup::StopSystem()
         report(plat::format(text(ids::HITS_LOST), std::to_string(lost - notWritten)), 0);
     if (notWritten != 0)
         report(plat::format(text(ids::HITS_NOT_WRITTEN), std::to_string(notWritten)), 0);
+    if (const std::uint64_t waves = m_host.WavesNotWritten(); waves != 0)
+        report(plat::format(text(ids::WAVES_NOT_WRITTEN), std::to_string(waves)), 0);
     m_model.SetRunning(false, false);
 }
 

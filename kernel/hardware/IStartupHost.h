@@ -30,6 +30,8 @@ public:
     virtual std::uint64_t HitsLost() { return 0; }
     // Of those, the hits taken that the data file could not take (a full disk).
     virtual std::uint64_t HitsNotWritten() { return 0; }
+    // The waveforms to be recorded that the waveform file could not take (a full disk).
+    virtual std::uint64_t WavesNotWritten() { return 0; }
 
     // ---- Kernel ----
     virtual void InitServ(std::uint32_t boards, int defaults) = 0;

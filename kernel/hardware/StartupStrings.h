@@ -27,6 +27,7 @@ inline constexpr std::uint32_t ACQ_STARTED = 61;
 inline constexpr std::uint32_t ACQ_STOPPED = 62;
 inline constexpr std::uint32_t HITS_LOST = 29011;
 inline constexpr std::uint32_t HITS_NOT_WRITTEN = 29012;
+inline constexpr std::uint32_t WAVES_NOT_WRITTEN = 29013;
 inline constexpr std::uint32_t ACQ_PAUSED = 63;
 inline constexpr std::uint32_t ACQ_CONTINUED = 64;
 inline constexpr std::uint32_t OSC_STARTED = 65;

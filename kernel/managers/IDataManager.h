@@ -57,6 +57,8 @@ public:
     virtual std::uint64_t HitsLost() const { return 0; }
     // Of those, the hits taken that the data file does not hold (a full disk).
     virtual std::uint64_t HitsNotWritten() const { return 0; }
+    // The waveforms to be recorded that the waveform file does not hold (a full disk).
+    virtual std::uint64_t WavesNotWritten() const { return 0; }
     // Runs `change` while the data thread decodes no record (under the data manager's lock,
     // taken unless the calling thread holds it already). `change` must not send to a window.
     virtual void RunLocked(const std::function<void()>& change) { change(); }

@@ -120,6 +120,8 @@ public:
     virtual int D_IsUnsavedSDO() const = 0;
     virtual int D_LoadData(BinaryFile* file, int location, int resume,
                            CMarkerTexts* markerTexts, std::uint32_t contentFlags) = 0;
+    // The last reading to the end of a data file met a record cut off by the file's end.
+    virtual bool D_LoadEndedCut() const = 0;
     virtual int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) = 0;

@@ -112,6 +112,7 @@ public:
     int D_IsUnsavedData() const override { return 0; }
     int D_IsUnsavedSDO() const override { return 0; }
     int D_LoadData(BinaryFile*, int, int, CMarkerTexts*, std::uint32_t) override { return 0; } // no stream to read
+    bool D_LoadEndedCut() const override { return false; } // it reads no file
     int D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) override { return 0; } // no stream to read
     int D_LoadLocalData(BinaryFile*, std::uint32_t) override { return 0; } // no stream to read
     int H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) override { return 0; } // no stream to read

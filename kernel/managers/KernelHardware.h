@@ -113,6 +113,7 @@ private:
     bool WaitDataDrained(int timeoutMs) override;
     std::uint64_t HitsLost() override;
     std::uint64_t HitsNotWritten() override;
+    std::uint64_t WavesNotWritten() override;
     void H_SetDataSize(std::uint32_t size) override;
     void H_SetOscSize(std::uint32_t size) override;
     void H_SetTimeQuant(std::uint32_t quantum) override;

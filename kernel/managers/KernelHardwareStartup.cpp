@@ -63,6 +63,12 @@ std::uint64_t KernelHardware::HitsNotWritten()
     return data != nullptr ? data->HitsNotWritten() : 0;
 }
 
+std::uint64_t KernelHardware::WavesNotWritten()
+{
+    IDataManager* data = m_kernel.GetDataManPtr();
+    return data != nullptr ? data->WavesNotWritten() : 0;
+}
+
 // The driver's two window messages (waveform ready, error) are fixed numbers of the kernel.
 std::uint32_t KernelHardware::SdoMessage() { return kSdoMessage; }
 std::uint32_t KernelHardware::ErrMessage() { return kErrMessage; }

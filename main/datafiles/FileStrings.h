@@ -8,6 +8,10 @@ namespace file_ids {
 inline constexpr std::uint32_t INVALID_WAVE_CHANNEL = 10028;
 // The program's own text: a wave of a waveform file that the file does not hold whole.
 inline constexpr std::uint32_t DAMAGED_WAVE = 29410;
+// The program's own texts: a data file whose last record the file's end cuts off, with and
+// without a count of hits in its header.
+inline constexpr std::uint32_t CUT_LAST_RECORD_COUNTED = 29414;
+inline constexpr std::uint32_t CUT_LAST_RECORD = 29415;
 inline constexpr std::uint32_t BAD_DATE_OR_TIME = 20211;
 inline constexpr std::uint32_t HARD_INFO_CAPTION = 20223;
 inline constexpr std::uint32_t FILE_HEADER_TITLE = 20373;

@@ -1,7 +1,9 @@
 #include "SoakPlan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -138,6 +140,57 @@ SoakPlan SoakPlan::Draw(std::uint64_t seed, const Shape& shape)
         plan.events_.push_back(e);
     }
     return plan;
+}
+
+bool SoakPlan::Read(const std::string& text, SoakPlan& plan, std::string& error)
+{
+    plan.events_.clear();
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        double seconds = 0;
+        std::string unit, name;
+        if (!(words >> seconds)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            error = line;
+            return false;
+        }
+        SoakEvent e;
+        e.atMs = static_cast<std::uint32_t>(seconds * 1000 + 0.5);
+        bool named = false;
+        if (words >> unit >> name && unit == "s") {
+            for (int k = 0; k <= static_cast<int>(Kind::Kill) && !named; ++k) {
+                if (name == SoakEvent::Name(static_cast<Kind>(k))) {
+                    e.kind = static_cast<Kind>(k);
+                    named = true;
+                }
+            }
+        }
+        for (std::string word; named && words >> word;) {
+            std::uint32_t value = 0;
+            const bool counted = word.find('=') != std::string::npos &&
+                                 std::sscanf(word.c_str() + word.find('=') + 1, "%u", &value) == 1;
+            if (counted && (word.rfind("pulses=", 0) == 0 || word.rfind("free=", 0) == 0 || word.rfind("name=", 0) == 0))
+                e.value = value;
+            else if (counted && word.rfind("seconds=", 0) == 0)
+                e.seconds = value;
+            else if (word == "restart" || word == "same-location")
+                e.restart = true;
+            else
+                named = false;
+        }
+        if (!named) {
+            error = line;
+            return false;
+        }
+        plan.events_.push_back(e);
+    }
+    // The run plays them one after another, by their moments.
+    std::stable_sort(plan.events_.begin(), plan.events_.end(),
+                     [](const SoakEvent& a, const SoakEvent& b) { return a.atMs < b.atMs; });
+    return !plan.events_.empty();
 }
 
 std::string SoakPlan::Text() const

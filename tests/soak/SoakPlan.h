@@ -20,6 +20,10 @@ public:
     };
 
     static SoakPlan Draw(std::uint64_t seed, const Shape& shape);
+    // A plan written by hand, one event a line as Text prints them ("12.345 s NewMeasurement
+    // pulses=2000 restart"); blank lines and lines from '#' on are left out. False, with the
+    // line in `error`, at a line that is no event.
+    static bool Read(const std::string& text, SoakPlan& plan, std::string& error);
 
     const std::vector<SoakEvent>& Events() const { return events_; }
     // One event a line, as a failure report prints it.

@@ -48,7 +48,9 @@ std::uint32_t LastAcquisition(const fs::path& journal)
 
 } // namespace
 
-SoakRun::SoakRun(Options options) : options_(std::move(options)), plan_(SoakPlan::Draw(options_.seed, options_.shape))
+SoakRun::SoakRun(Options options)
+    : options_(std::move(options)),
+      plan_(options_.plan != nullptr ? *options_.plan : SoakPlan::Draw(options_.seed, options_.shape))
 {
     data_ = options_.folder / "data";
 }

@@ -28,6 +28,7 @@ public:
         double ratePerChannel = 200;
         std::uint32_t channels = 4;
         std::uint32_t addressSalt = 0; // keeps runs side by side on addresses of their own
+        const SoakPlan* plan = nullptr; // a plan written by hand, played instead of the seed's
     };
 
     explicit SoakRun(Options options);

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +41,8 @@ void Usage(std::FILE* out)
                  "  --jobs J     runs side by side (default 1)\n"
                  "  --out DIR    the runs' folders (default: a new folder under the temporary folder)\n"
                  "  --keep       keep the folders of runs that passed too\n"
+                 "  --plan-file F  plays the events of F (one a line, as --plan prints them) in each run,\n"
+                 "                 the seed drawing the modules' hits only\n"
                  "Needs an X server (DISPLAY). A failed run prints its seed, its events, what happened\n"
                  "and what broke the rule, and keeps its folder. Status 1 when any run failed.\n");
 }
@@ -55,6 +59,7 @@ struct Settings {
     fs::path out;
     bool keep = false;
     std::string self;
+    std::optional<SoakPlan> plan; // a plan written by hand instead of each seed's own
 };
 
 std::mutex printing;
@@ -71,6 +76,7 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     options.shape.hitsPerSecond = settings.rate * options.channels;
     options.ratePerChannel = settings.rate;
     options.addressSalt = salt;
+    options.plan = settings.plan ? &*settings.plan : nullptr;
     const auto began = std::chrono::steady_clock::now();
     SoakRun run(options);
     const SoakCheck check = run.Play();
@@ -201,6 +207,17 @@ int main(int argc, char** argv)
             settings.out = argv[++i];
         } else if (arg == "--keep") {
             settings.keep = true;
+        } else if (arg == "--plan-file" && hasValue) {
+            std::ifstream file(argv[++i]);
+            std::stringstream text;
+            text << file.rdbuf();
+            SoakPlan plan;
+            std::string error;
+            if (!file || !SoakPlan::Read(text.str(), plan, error)) {
+                std::fprintf(stderr, "soak-operator: no plan in %s: '%s'\n", argv[i], error.c_str());
+                return 2;
+            }
+            settings.plan = std::move(plan);
         } else {
             std::fprintf(stderr, "soak-operator: unknown option '%s'\n", arg.c_str());
             Usage(stderr);

@@ -10,11 +10,13 @@
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/FileStrings.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
+#include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
@@ -288,6 +290,18 @@ void FrameDataFiles::AfterReading(const std::string& path, const DataOpenRequest
         ShowTitleWithStatus();
     if (refreshBars)
         refreshBars();
+    WarnCutLastRecord(path, request.header);
+}
+
+void FrameDataFiles::WarnCutLastRecord(const std::string& path, const TAG_MEAS_HEADER& header)
+{
+    if (!m_kernel.D_LoadEndedCut())
+        return;
+    const std::string text =
+        header.pulsesSum >= 0
+            ? plat::format(sorvikStrings().get(file_ids::CUT_LAST_RECORD_COUNTED), path, std::to_string(header.pulsesSum))
+            : plat::format(sorvikStrings().get(file_ids::CUT_LAST_RECORD), path);
+    m_app.Prompt().messageBox(text, {}, plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 // --- the file reading panel --------------------------------------------------------------------

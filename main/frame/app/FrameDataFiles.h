@@ -87,6 +87,9 @@ private:
     void LoadData(BinaryFile& file, std::uint32_t contentFlags, std::int32_t resume) override;
     bool ReadPaused() override;
     void AfterReading(const std::string& path, const DataOpenRequest& request, bool fromOscFile) override;
+    // A file whose end cuts its last record off holds fewer hits than were written: the
+    // operator is told once, after the reading, with the count its header gives.
+    void WarnCutLastRecord(const std::string& path, const TAG_MEAS_HEADER& header);
 
     // IReplayHost: the file reading panel's commands.
     int ReadSpeed() const override;

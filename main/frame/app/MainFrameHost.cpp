@@ -235,6 +235,7 @@ void MainFrameHost::WireMeasurement()
         const std::uint64_t notWritten = std::min(data->HitsNotWritten(), lost);
         m_commands->Bars().StatusBar().ShowHitsLost(lost - notWritten);
         m_commands->Bars().StatusBar().ShowHitsNotWritten(notWritten);
+        m_commands->Bars().StatusBar().ShowWavesNotWritten(data->WavesNotWritten());
     };
     m_measurement->stopped = [this, &viewBar, showHitCounts] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
@@ -245,6 +246,7 @@ void MainFrameHost::WireMeasurement()
     m_measurement->reviewOpened = [this] {
         m_commands->Bars().StatusBar().ShowHitsLost(0);
         m_commands->Bars().StatusBar().ShowHitsNotWritten(0);
+        m_commands->Bars().StatusBar().ShowWavesNotWritten(0);
     };
     QObject::connect(m_frame.get(), &CMainFrame::newConfigurationDecided, m_frame.get(), [this](bool confirmed) {
         if (confirmed)

@@ -16,6 +16,7 @@ constexpr std::uint32_t kPaneText2 = 32912;
 constexpr std::uint32_t kPaneText3 = 32913;
 constexpr std::uint32_t kHitsLost = 26300;
 constexpr std::uint32_t kHitsNotWritten = 26301;
+constexpr std::uint32_t kWavesNotWritten = 26302;
 
 } // namespace
 
@@ -39,6 +40,8 @@ CMainStatusBar::CMainStatusBar(QMainWindow& frame, const plat::StringTable& stri
     m_lost = AddCountPane("HitsLost");
     m_notWrittenFormat = strings.get(kHitsNotWritten);
     m_notWritten = AddCountPane("HitsNotWritten");
+    m_wavesNotWrittenFormat = strings.get(kWavesNotWritten);
+    m_wavesNotWritten = AddCountPane("WavesNotWritten");
     frame.setStatusBar(this);
 }
 
@@ -81,6 +84,11 @@ void CMainStatusBar::ShowHitsLost(std::uint64_t lost)
 void CMainStatusBar::ShowHitsNotWritten(std::uint64_t notWritten)
 {
     ShowCount(*m_notWritten, m_notWrittenFormat, notWritten);
+}
+
+void CMainStatusBar::ShowWavesNotWritten(std::uint64_t notWritten)
+{
+    ShowCount(*m_wavesNotWritten, m_wavesNotWrittenFormat, notWritten);
 }
 
 void CMainStatusBar::ShowCount(QLabel& pane, const std::string& format, std::uint64_t count)

@@ -32,6 +32,9 @@ public:
     // own beside, shown likewise.
     void ShowHitsNotWritten(std::uint64_t notWritten);
     const QLabel& HitsNotWrittenPane() const { return *m_notWritten; }
+    // Waveforms to be recorded that the waveform file could not take: a pane beside, likewise.
+    void ShowWavesNotWritten(std::uint64_t notWritten);
+    const QLabel& WavesNotWrittenPane() const { return *m_wavesNotWritten; }
 
 private:
     // A red pane that shows itself only while its count is above 0.
@@ -41,6 +44,8 @@ private:
     QLabel* m_panes[3];
     QLabel* m_lost;
     QLabel* m_notWritten;
+    QLabel* m_wavesNotWritten;
     std::string m_lostFormat;
     std::string m_notWrittenFormat;
+    std::string m_wavesNotWrittenFormat;
 };

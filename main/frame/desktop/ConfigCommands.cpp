@@ -48,6 +48,11 @@ void ConfigCommands::SetCurrentConfigPath(const std::filesystem::path& path)
 
 void ConfigCommands::OnCreateConfig()
 {
+    // The wizard replaces the channels the paused measurement records with: as for Open
+    // Config, the measurement is stopped first when the operator agrees, and goes on when he
+    // does not.
+    if (m_kernel.SystemState() != 0 && !m_host.StopMeasurementFirst())
+        return;
     // A wizard cancelled on the way leaves the configuration as it was, and with it the data
     // shown and its counts, the location and the velocity scheme: clearing or closing them
     // would take from the operator what nothing replaced.

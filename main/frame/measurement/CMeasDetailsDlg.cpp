@@ -86,6 +86,18 @@ bool OnOneDrive(const std::filesystem::path& a, const std::filesystem::path& b)
     return device(a, first) && device(b, second) && first == second;
 }
 
+// The folder whose file system takes a file typed into a name field: the name's own folder
+// when it has one (under the dialog's folder when relative), else the dialog's folder. A
+// folder still to be made lies on the file system of its nearest existing parent.
+std::filesystem::path ExistingFolderOf(const std::filesystem::path& folder, const std::string& typed)
+{
+    std::filesystem::path at = typed.empty() ? folder : (folder / typed).parent_path();
+    std::error_code error;
+    while (!at.empty() && !std::filesystem::is_directory(at, error) && at != at.parent_path())
+        at = at.parent_path();
+    return at;
+}
+
 } // namespace
 
 CMeasDetailsDlg::CMeasDetailsDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt, QWidget* parent)
@@ -361,9 +373,12 @@ std::string CMeasDetailsDlg::driveText(const std::filesystem::path& folder) cons
 
 int CMeasDetailsDlg::CheckDiskFree(int /*ask*/)
 {
-    std::string shown = driveText(dataFolder);
-    if (!OnOneDrive(dataFolder, oscFolder))
-        shown += driveText(oscFolder);
+    // The names as they stand in the fields, typed folders with them: the files go there.
+    const std::filesystem::path data = ExistingFolderOf(dataFolder, itemText(IDC_DATA_NAME));
+    const std::filesystem::path osc = ExistingFolderOf(oscFolder, itemText(IDC_OSC_NAME));
+    std::string shown = driveText(data);
+    if (!OnOneDrive(data, osc))
+        shown += driveText(osc);
     setItemText(IDC_DISK_FREE, shown);
     return 1;
 }

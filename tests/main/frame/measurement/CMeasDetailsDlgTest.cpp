@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 #include "SaveRendering.h"
 
 namespace {
@@ -91,6 +94,41 @@ TEST_F(DetailsDialog, TheFreeSpaceIsGivenOncePerDrive)
         std::size_t lines = 0;
         for (std::size_t at = shown.find("Drive"); at != std::string::npos; at = shown.find("Drive", at + 1))
             ++lines;
+        EXPECT_EQ(lines, c.lines) << c.name << ": " << shown;
+    }
+}
+
+// A name typed with a folder goes to that folder: the free space shown is its file system's,
+// a folder still to be made counting as its nearest existing parent. /proc stands for a file
+// system with nothing free, the test's folder for one with room.
+TEST_F(DetailsDialog, TheFreeSpaceFollowsTheFolderTypedIntoANameField)
+{
+    struct Case {
+        const char* name;
+        const char* data;
+        const char* osc;
+        std::vector<std::string> lines; // what each drive's line says after "Drive /:"
+    };
+    const std::string room = "room";
+    const Case cases[] = {
+        {"a data file on a full file system", "/proc/sys/none/Tank.qrd", "Tank.osc", {" free 0.0 MB", room}},
+        {"a waveform file on a full file system", "Tank.qrd", "/proc/Tank.osc", {room, " free 0.0 MB"}},
+        {"a folder still to be made beside the dialog's", "new/Tank.qrd", "new/Tank.osc", {room}},
+    };
+    open();
+    // Waveforms are written, so that their name can be typed.
+    dialog.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_OSC)->click();
+    ASSERT_TRUE(edit(CMeasDetailsDlg::IDC_OSC_NAME)->isEnabled());
+    for (const Case& c : cases) {
+        type(CMeasDetailsDlg::IDC_DATA_NAME, c.data);
+        type(CMeasDetailsDlg::IDC_OSC_NAME, c.osc);
+        const std::string shown = dialog.itemText(CMeasDetailsDlg::IDC_DISK_FREE);
+        std::vector<std::string> lines;
+        for (std::size_t at = shown.find("Drive /:"); at != std::string::npos; at = shown.find("Drive /:", at + 1)) {
+            const std::size_t from = at + 8;
+            const std::string line = shown.substr(from, shown.find('\n', from) - from);
+            lines.push_back(line == " free 0.0 MB" ? line : room);
+        }
         EXPECT_EQ(lines, c.lines) << c.name << ": " << shown;
     }
 }

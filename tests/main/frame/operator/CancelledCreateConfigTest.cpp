@@ -245,7 +245,9 @@ protected:
     std::vector<std::string> CreateConfig(const Answers& a)
     {
         std::uint32_t proposed = 0;
+        bool wizardShown = false;
         DialogRunner::ScopedScript wizard("CCfgCreateDlg", [&](QDialog& d) {
+            wizardShown = true;
             auto& w = static_cast<CCfgCreateDlg&>(d);
             if (a.wizard == WizardEnd::CancelAtType)
                 return DialogRunner::pressCancel(d);
@@ -282,7 +284,7 @@ protected:
         const auto all = prompt.questions();
         for (std::size_t i = asked; i < all.size(); ++i)
             questions.push_back(all[i].text);
-        if (a.wizard == WizardEnd::Finish)
+        if (a.wizard == WizardEnd::Finish && wizardShown)
             EXPECT_EQ(proposed, std::uint32_t(a.modules)) << "the profiles dialog is given the modules proposed";
         return questions;
     }
@@ -398,9 +400,9 @@ TEST_F(CancelledCreateConfigTest, ASecondCreateConfigAfterACancelledOneAsksAgain
     EXPECT_FALSE(Now().reviewing);
 }
 
-// While acquisition runs the command is not offered; paused, it is, and given up it leaves the
-// measurement to go on where it was, its location with it.
-TEST_F(CancelledCreateConfigTest, APausedMeasurementGoesOnAfterACancelledCreateConfig)
+// While acquisition runs the command is not offered; paused, it is, and it asks to stop the
+// measurement first: No leaves the measurement to go on where it was, its location with it.
+TEST_F(CancelledCreateConfigTest, APausedMeasurementGoesOnWhenCreateConfigMayNotStopIt)
 {
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(Prepare("paused.qrd", {}));
@@ -413,7 +415,8 @@ TEST_F(CancelledCreateConfigTest, APausedMeasurementGoesOnAfterACancelledCreateC
     ASSERT_TRUE(Enabled(main_cmd::CreateConfig)) << "offered while the measurement is paused";
     const Seen before = Now();
 
-    EXPECT_EQ(CreateConfig({}), std::vector<std::string>{kLocationQuestion});
+    EXPECT_EQ(CreateConfig({.locationAnswer = plat::IDNO}),
+              std::vector<std::string>{"Are you sure you want to stop system work?"});
     // An interval received just before the pause may still be located meanwhile: none is lost.
     Seen now = Now();
     EXPECT_GE(now.located, before.located);

@@ -7,13 +7,20 @@
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
 #include "common/TagSdoWave.h"
+#include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/DataRecords.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/TagChannelCfg.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/files/COscHeaderDlg.h"
+#include "platform/BinaryFile.h"
 #include "platform/Format.h"
+#include "platform/ScriptedPrompt.h"
 #include "tests/main/datafiles/ImageBytes.h"
 #include "TempDir.h"
 
@@ -128,6 +135,77 @@ TEST_F(DamagedFilesTest, EachDamagedFileIsToldAndTheTitleKeepsTheFileShown)
         ASSERT_NO_FATAL_FAILURE(Open(path, c.osc));
         EXPECT_EQ(ToldSince(asked), std::vector<std::string>{c.told(path)});
         EXPECT_EQ(Title(), shown) << "the title names the file still shown";
+    }
+}
+
+// A recorded data file read back: where its records begin, the hits its header counts, and
+// where its last hit lies.
+struct RecordedHits {
+    std::int32_t counted = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t lastHit = 0; // file offset of the last hit's tag
+};
+
+RecordedHits ReadHits(const fs::path& path)
+{
+    plat::ScriptedPrompt quiet;
+    CMsgMan messages(sorvikStrings(), &quiet);
+    std::int32_t version = 0;
+    CFileHeaderChecker checker(messages, &version);
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    CFileHeadReader::DataFileHead head;
+    RecordedHits read;
+    std::int32_t flags = 0;
+    if (CFileHeadReader::ReadDataFileHead(file, checker, head, &flags) != CFileHeadReader::Result::Ok)
+        return read;
+    read.counted = head.measHeader.pulsesSum;
+    CDataFileLoader loader(file);
+    if (!loader.Allocate())
+        return read;
+    loader.Start(head.firstRecord);
+    CDataFileLoader::Record record;
+    while (loader.Next(&record)) {
+        if (record.kind == KIND_EV_DATA) {
+            ++read.hits;
+            read.lastHit = record.position;
+        }
+    }
+    return read;
+}
+
+// A data file whose end cuts its last hit off (a copy the disk or a transfer cut short) opens
+// with what it holds whole, and the operator is told once why the header counts more. A whole
+// file opens without a word.
+TEST_F(DamagedFilesTest, ADataFileWhoseLastRecordIsCutOpensWithAWord)
+{
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#01", 3));
+    const fs::path recorded = DataFolder() / "Tank#01.qrd";
+    const RecordedHits whole = ReadHits(recorded);
+    ASSERT_GT(whole.hits, 10u);
+    ASSERT_EQ(whole.counted, static_cast<std::int32_t>(whole.hits)) << "the recording's header counts its hits";
+
+    struct Case {
+        const char* name;
+        std::size_t cutInsideLastHit; // bytes of the last hit kept; 0: the file stays whole
+    };
+    const Case cases[] = {{"whole.qrd", 0}, {"last hit cut.qrd", 20}, {"last hit's tag only.qrd", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = TempDir::ReadAll(recorded);
+        if (c.cutInsideLastHit != 0)
+            bytes.resize(whole.lastHit + c.cutInsideLastHit);
+        const fs::path path = DataFolder() / c.name;
+        TempDir::WriteAll(path, bytes);
+        const std::size_t asked = prompt.count();
+        ASSERT_NO_FATAL_FAILURE(Open(path, false));
+        EXPECT_GE(program->Kernel().H_GetSumEvents(), whole.hits - 1) << "what the file holds is shown";
+        std::vector<std::string> told;
+        if (c.cutInsideLastHit != 0)
+            told.push_back("The last record of data file " + path.string() +
+                           " is cut off by the end of the file: the file holds fewer hits than its header counts (" +
+                           std::to_string(whole.counted) + ").\nOnly the whole records before it are shown.");
+        EXPECT_EQ(ToldSince(asked), told);
+        EXPECT_NE(Title().find(c.name), std::string::npos) << Title();
     }
 }
 

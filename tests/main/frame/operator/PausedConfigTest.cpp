@@ -1,8 +1,8 @@
 // The configuration commands of the File menu while a measurement that records channel 1's
-// waveforms is paused, as the operator meets them: Create Config goes on beside the paused
-// measurement, Open Config stops it first when he agrees. Either way the view bar's waveform
-// number starts again, the title tells what the system does, and the waveform file counts the
-// waves it holds.
+// waveforms is paused, as the operator meets them: Create Config and Open Config stop it first
+// when he agrees, and leave it paused when he does not. Either way the view bar's waveform
+// number and the title tell what the system does, and the waveform file counts the waves it
+// holds.
 #include "OperatorTest.h"
 
 #include "main/datafiles/CFileHeadReader.h"
@@ -70,34 +70,58 @@ protected:
     }
 };
 
-// Create Config confirmed while paused: the measurement stays paused and the title says so,
-// and the waveform number starts again. The new configuration's channels record no waveforms,
-// so the recording ends, and the operator is told at once. Once the measurement goes on and
-// stops, its waveform file counts every wave it holds.
-TEST_F(PausedConfigTest, ACreatedConfigurationStartsTheWaveNumberAgainBesideThePausedMeasurement)
+// Create Config while paused replaces the channels the measurement records with: it asks to
+// stop the measurement first, as Open Config does. No: no wizard, the measurement stays paused
+// with its number and title, and once continued it records on under its "Data collection"
+// title. Yes: the measurement ends as Stop ends it, its waveform file whole with its count,
+// and the wizard makes the new configuration with the number started again.
+TEST_F(PausedConfigTest, CreateConfigAsksToStopThePausedMeasurementFirst)
 {
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(RecordThenPause(3));
     const std::string paused = Title();
-    const std::uint32_t written = kernel.D_GetSDONum();
+    const QString number = Nosc();
+    const std::string stop = "Are you sure you want to stop system work?";
 
-    const std::size_t asked = prompt.count();
-    const NewConfiguration made = CreateConfigOfFourModules(true, {});
-    ASSERT_TRUE(made.finished);
-    EXPECT_EQ(kernel.GetSystemState(), 3u) << "the measurement stays paused";
-    EXPECT_EQ(Nosc().trimmed().toUInt(), 0u) << Nosc().toStdString();
-    EXPECT_EQ(Title(), paused);
+    prompt.queueAnswer(plat::IDNO);
+    std::size_t asked = prompt.count();
+    EXPECT_FALSE(CreateConfigOfFourModules(true, {}).finished) << "no wizard is shown";
     ASSERT_EQ(prompt.count(), asked + 1) << Questions();
-    EXPECT_EQ(prompt.questions().back().text,
-              "Waveform recording ended: no channel of the new configuration records waveforms.");
-    SaveRendering(*frame, RenderPath("paused-create-config.png"));
+    EXPECT_EQ(prompt.questions().back().text, stop);
+    EXPECT_EQ(kernel.GetSystemState(), 3u) << "the measurement stays paused";
+    EXPECT_EQ(Nosc(), number);
+    EXPECT_EQ(Title(), paused);
 
+    // Continued, it records on with its own channels, as its title says.
+    const std::uint64_t counted = kernel.H_GetSumEvents();
+    const std::uint32_t waves = kernel.D_GetSDONum();
     Trigger(main_cmd::Pause);
     ASSERT_EQ(kernel.GetSystemState(), 1u);
-    EXPECT_FALSE(Checked(main_cmd::OscRecord)) << "the button says what the kernel does";
-    EXPECT_EQ(kernel.m_bOscRecording.load(), 0);
-    Trigger(main_cmd::Stop);
-    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 37);
+    hits.averagePeriodMs = 500;
+    hits.waveformEveryHits = 20;
+    hits.waveformSamples = 200;
+    emulator->startHits(hits);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return kernel.H_GetSumEvents() > counted + 100 && kernel.D_GetSDONum() > waves; }, kTimeoutMs))
+        << "hits and waves recorded after Continue";
+    EXPECT_NE(Title().find("Data collection"), std::string::npos) << Title();
+    Trigger(main_cmd::Pause);
+    emulator->stopHits();
+    ASSERT_EQ(kernel.GetSystemState(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Nosc() == QString::number(kernel.D_GetSDONum()); }, kTimeoutMs));
+    const std::uint32_t written = kernel.D_GetSDONum();
+
+    prompt.queueAnswer(plat::IDYES);
+    asked = prompt.count();
+    const NewConfiguration made = CreateConfigOfFourModules(true, {});
+    ASSERT_GT(prompt.count(), asked) << Questions();
+    EXPECT_EQ(prompt.questions()[asked].text, stop);
+    EXPECT_EQ(kernel.GetSystemState(), 0u);
+    EXPECT_TRUE(made.finished) << "the wizard follows the stop";
+    EXPECT_EQ(Nosc().trimmed().toUInt(), 0u) << Nosc().toStdString();
+    EXPECT_EQ(Title().find("paused.qrd"), std::string::npos) << Title();
+    SaveRendering(*frame, RenderPath("paused-create-config.png"));
     const CountedWaves file = ReadCounts(DataFolder() / "paused.osc");
     EXPECT_GE(file.held, written);
     EXPECT_EQ(file.counted, file.held);

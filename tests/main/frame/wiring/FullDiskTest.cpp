@@ -2,8 +2,8 @@
 // under the test's data folder (FullDisk), while the operator records hits and waveforms. The
 // full disk is told once, in one box at a time, while acquisition goes on; Stop then works at
 // once; the files hold whole records and heads that count what they hold, and nothing written
-// after space came back; the status bar counts the hits not written; OSC Record no longer
-// shows waveforms recorded. The next measurement, with room again, records its waveforms.
+// after space came back; the status bar counts the hits and waveforms not written; OSC Record
+// no longer shows waveforms recorded. The next measurement, with room again, records its waveforms.
 #include "MeasuringFrameTest.h"
 
 #include "FullDisk.h"
@@ -111,6 +111,14 @@ protected:
 
     const QLabel& NotWrittenPane() { return frame->findChild<CMainStatusBar*>()->HitsNotWrittenPane(); }
 
+    std::uint64_t WavesNotWritten()
+    {
+        const IDataManager* data = Kernel().GetDataManPtr();
+        return data != nullptr ? data->WavesNotWritten() : 0;
+    }
+
+    const QLabel& WavesNotWrittenPane() { return frame->findChild<CMainStatusBar*>()->WavesNotWrittenPane(); }
+
     bool EmulatorSentMore(std::uint64_t since) const { return emulator->hitsSent() >= since + kHitsMeanwhile; }
 
     HeldPrompt held{prompt};
@@ -192,6 +200,16 @@ TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRe
         EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
     EXPECT_GT(read.waveforms, 0u);
     EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms) << "the waveform file's head counts what it holds";
+    // Every waveform the modules sent is in the file or counted as not written, and the
+    // status bar tells the count.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return emulator->waveformsSent() == read.waveforms + WavesNotWritten(); },
+                                kTimeoutMs))
+        << emulator->waveformsSent() << " sent, " << read.waveforms << " in the file, " << WavesNotWritten()
+        << " not written";
+    EXPECT_GT(WavesNotWritten(), 0u);
+    EXPECT_EQ(WavesNotWrittenPane().text().toStdString(),
+              "Waveforms not written to the file: " + std::to_string(WavesNotWritten()));
+    EXPECT_TRUE(WavesNotWrittenPane().isVisible());
 
     // The next measurement, with room on the disk again, records its hits and waveforms.
     disk.reset();
@@ -203,6 +221,8 @@ TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRe
     const auto after = MeasurementReadBack::Read(DataFile(next.data), DataFile(next.osc));
     EXPECT_GE(after.waveforms, 3u);
     EXPECT_EQ(after.sdoHeader.waveCount, after.waveforms);
+    EXPECT_EQ(WavesNotWritten(), 0u);
+    EXPECT_FALSE(WavesNotWrittenPane().isVisible());
     if (c.dataFile) {
         EXPECT_EQ(after.dataHeader.pulsesSum, static_cast<std::int32_t>(after.hitRecords));
         EXPECT_EQ(HitsNotWritten(), 0u);
