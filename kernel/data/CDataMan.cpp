@@ -15,6 +15,7 @@
 #include "kernel/data/IStreamFile.h"
 #include "kernel/data/MarkerTextRecord.h"
 #include "kernel/data/RecordBytes.h"
+#include "platform/Format.h"
 #include "platform/StopWait.h"
 #include "platform/StringTable.h"
 
@@ -463,9 +464,14 @@ void CDataMan::EndSeries()
     std::lock_guard guard(lock_);
     CDataStream::FlushFailure failure;
     bool failed = false;
+    // Without the file they came after, the records held for the restart are given up: the
+    // modules' stop told its losses before, so these are told here, or never.
+    const bool givenUp = restart_.Holding() && stream_.File() == nullptr;
     const LimitRestart::Carry kept = restart_.EndAtStop(&failure, &failed);
     if (failed)
         reportFlushFailure(failure);
+    if (givenUp && kept.hits != 0)
+        logText(plat::format(text(dataman_ids::HELD_HITS_NOT_WRITTEN), std::to_string(kept.hits)));
     // The records after the limit are this measurement's after all: counted with it.
     hitsWritten_ += kept.hits;
     countsWritten_ += kept.counts;

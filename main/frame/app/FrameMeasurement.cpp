@@ -330,6 +330,11 @@ void FrameMeasurement::CloseOnExit()
             m_control.onStopping = std::move(stages);
         m_control.kernelStop = false;
     }
+    // A limit's restart whose files wait for modules that never came back holds the hits
+    // after its limit: they are given up, and told, before the files go.
+    if (m_files.restartPending)
+        if (IDataManager* data = m_kernel.GetDataManPtr())
+            data->EndSeries();
     m_files.CloseEmptyFiles();
 }
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,58 @@ TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftB
     EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << fs::file_size(File(Numbered(6, "osc")))
                                                        << " B left of a waveform file whose head did not fit";
     EXPECT_TRUE(fs::exists(File(Numbered(6, "qrd"))));
+}
+
+// The disk fills shortly before a pulse limit: the restart's next files find no room for
+// their heads and the series ends there. The hits that came after the limit, held for those
+// files, are in no file: they are told as not written, with the hits the full disk refused,
+// so that every hit sent is in the limit's file or told.
+TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotWritten)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    std::unique_ptr<FullDisk> disk;
+    const auto restartRefused = [&] {
+        for (const auto& question : prompt.questions())
+            if (question.text.find(Numbered(6, "qrd")) != std::string::npos)
+                return true;
+        return false;
+    };
+    // The operator's question stays open while the disk fills and the limit falls; No once
+    // the restart has found no room.
+    held.Add({"Are you sure you want to stop system work?", {},
+              [&] {
+                  if (!disk && kernel.H_GetSumEvents() > 2000)
+                      disk = std::make_unique<FullDisk>(DataFolder(), 0);
+                  return disk && restartRefused() && kernel.GetSystemState() == 0u;
+              },
+              plat::IDNO, 60000});
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_LT(kernel.H_GetSumEvents(), 2000u);
+    Trigger(main_cmd::Stop);
+    ASSERT_TRUE(disk && restartRefused()) << Questions() << KernelConsole(kernel);
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+    const auto told = [&] {
+        std::uint64_t n = 0;
+        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
+        const std::string console = KernelConsole(kernel);
+        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
+            n += std::stoull((*it)[1].str());
+        return n;
+    };
+    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
+    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
+              << " told as not written\n";
+    EXPECT_GT(told(), 0u);
+    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
+                                               << KernelConsole(kernel);
+    Quit();
+    disk.reset();
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
 // The operator's Stop meeting a limit's restart, at the two moments it can meet one: before
