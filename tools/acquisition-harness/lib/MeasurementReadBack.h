@@ -42,16 +42,16 @@ public:
     std::uint64_t waveformsWithWrongDuration = 0;
     // Waveforms whose time lies before the waveform file's start time or after its stop time.
     std::uint64_t waveformsOutsideRun = 0;
-    // The measurement was started and never stopped (its program ended before Stop), and no
-    // measurement records into the data file now: its heads hold no stop time and no counts,
-    // and the counts above are what the files hold. Told once among the faults, instead of
-    // the times and counts its heads could not have.
-    bool notClosed = false;
     TAG_MEAS_HEADER dataHeader{};
     TAG_MEAS_HEADER oscHeader{};
     TAG_SDO_HDR sdoHeader{};
     // What the heads got wrong, one line each; empty when they are right.
     std::vector<std::string> faults;
+    // The measurement was started and never stopped (its program ended before Stop), and no
+    // measurement records into the data file now: its heads hold no stop time and no counts,
+    // and its counts are what the files hold. Told once among the faults, instead of
+    // the times and counts its heads could not have.
+    bool notClosed = false;
 
 private:
     void readData(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include "platform/Format.h"
+#include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -77,6 +78,10 @@ bool DialogProgress::stopRequested()
     // Escape are heard at the paced passes, the flag they set is read every time.
     if (pacer_.Due())
         dialog_->PumpMessages();
+    // The session has ended the program: the loop stops at once, nothing asked, and the
+    // program is back in its main loop within the signal's grace.
+    if (SessionEnd::Begun())
+        return true;
     if (!dialog_->IsCancelled())
         return false;
     constexpr std::uint32_t kCompleteTheOperation = 57758;
