@@ -125,6 +125,23 @@ bool FolderTakesNoFile(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// Writes the bytes at the descriptor's position, past any disk-space limit: their room was
+// taken once already. The error of a failed write, or 0.
+int WriteUncounted(int fd, const unsigned char* bytes, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 // Gives the file open under `fd` the name `name`.
 bool LinkOpenFile(int fd, const std::filesystem::path& name)
 {
@@ -338,7 +355,10 @@ void ReplacingFile::commitInPlace()
         const std::size_t n = file_.read(chunk.data(), std::min<std::uint64_t>(chunk.size(), size - done));
         if (n == 0)
             file_.fail(EIO);
-        inPlace_.writeAll(chunk.data(), n);
+        // The new contents took their room under the limit as they were written into the
+        // file outside the folder: copied over the old ones, they take none again.
+        if (const int error = WriteUncounted(inPlace_.fd_, chunk.data(), n); error != 0)
+            inPlace_.fail(error);
         done += n;
     }
     // The new contents took their room under the limit as they were written; the old ones

@@ -89,8 +89,13 @@ void TerminationSignals::Drain()
         return;
     m_received = true;
     SessionEnd::Begin();
+    // The UI thread is back in an event loop: the grace, which is for one that never comes
+    // back, stops while the recordings close, so that no file is cut however slow a stop is
+    // (its waits are bounded). Leaving the loops gets a fresh grace.
+    ::alarm(0);
     if (m_endRecordings)
         m_endRecordings();
+    ::alarm(kGraceSeconds);
     CloseDialogs();
     // Every event loop returns, the nested ones of dialogs and boxes first, and none starts
     // any more: the code that waited in them unwinds to the main loop, which ends.

@@ -12,7 +12,9 @@ class QSocketNotifier;
 // unfinished saves are dropped (SessionEnd), every dialog and box is closed and every event
 // loop left, so that the program returns from its main loop. A program whose UI thread does
 // not come back to an event loop within a few seconds (a computation that looks at none)
-// leaves at once with the status of the signal, 128 + its number. One instance at a time.
+// leaves at once with the status of the signal, 128 + its number. Once the UI thread is back
+// (the signal is drained), that grace stops while the recordings close, however long their
+// stop takes, so no file is cut; leaving the loops then has a fresh grace. One instance at a time.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -283,6 +283,23 @@ TEST(ReplacingFile, AFileWithAnotherNameAndALinkLeadingNowhereKeepWhatTheyAre)
     EXPECT_TRUE(Others(dir, {"a.cfg", "b.cfg", "real", "dangling.cfg"}).empty());
 }
 
+// A save written in place (the file has a second name) on a disk with room for what it grows
+// by: the new contents take that room once, the old file gets them whole, and what stays free
+// is what the disk had less the growth.
+TEST(ReplacingFile, ASaveInPlaceTakesTheRoomItGrowsByOnce)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "a.cfg";
+    TempDir::WriteAll(target, kOld);
+    std::filesystem::create_hard_link(target, dir / "b.cfg");
+    const std::vector<std::uint8_t> image = Image(19100);
+    constexpr std::uint64_t kFree = 20000;
+    FullDisk full(dir.path(), kFree);
+    EXPECT_NO_THROW(ReplacingFile::Save(target, image.data(), image.size()));
+    EXPECT_TRUE(TempDir::ReadAll(dir / "b.cfg") == image);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), kFree - (image.size() - kOld.size()));
+}
+
 // Saves by an ordinary user where no new file can be made beside the old one, or where a new
 // one would change hands: the old file gets the new contents in place and keeps its owner,
 // group and mode. Run as that user in a process of its own; needs the privilege to become one.

@@ -24,6 +24,7 @@
 #include "common/ui/DialogRunner.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtProfileStore.h"
@@ -262,8 +263,12 @@ int CMainApp::Run()
     // A session that ended while the start-up files were read has left no loop to run.
     const bool ended = m_signals && m_signals->Received();
     const int code = ended ? 0 : QApplication::exec();
-    if (m_signals && m_signals->Received())
+    if (m_signals && m_signals->Received()) {
+        // Every loop has returned, and every save that was under way with it (dropped): the
+        // program's own end saves what any exit saves, the open project's file among them.
+        SessionEnd::End();
         EndSession();
+    }
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

@@ -9,10 +9,14 @@
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/frame/pages/CNewProjectDlg.h"
+#include "main/frame/pages/CSelectDirDlg.h"
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 
@@ -119,6 +123,43 @@ TEST_F(SessionEndTest, TheProgramEndsByItselfWithABoxADialogOrAnExportUp)
         EXPECT_TRUE(TempDir::ReadAll(home / "big_AE.txt") == earlierExport) << state.what;
         EXPECT_TRUE(HiddenFiles(home.path()).empty()) << state.what;
     }
+}
+
+// The session ends while a project is open: the program closes it into its project file as
+// any exit does, and ends by itself without a box. Only a save under way when the signal came
+// is dropped, not the ones of the program's own end.
+TEST_F(SessionEndTest, AnOpenProjectIsSavedIntoItsFileAsAtAnyExit)
+{
+    const fs::path folder = home / "Tank";
+    std::size_t askedBefore = 0;
+    const auto createProject = [&](CMainApp& program) {
+        DialogRunner::ScopedScript browse("CSelectDirDlg", [&](QDialog& d) {
+            auto& chooser = static_cast<CSelectDirDlg&>(d);
+            chooser.FolderEdit()->setText(QString::fromStdString(home.path().string()));
+            chooser.OnSelect();
+            return plat::IDCANCEL;
+        });
+        DialogRunner::ScopedScript create("CNewProjectDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CNewProjectDlg&>(d);
+            QTest::keyClicks(dialog.item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
+            dialog.OnBrowse();
+            return DialogRunner::pressOk(d);
+        });
+        auto* menu = program.MainFrame()->findChild<CMainMenu*>();
+        ASSERT_NE(menu, nullptr);
+        Trigger(*menu, main_cmd::CreateProject);
+        ASSERT_TRUE(fs::is_directory(folder));
+        ASSERT_FALSE(fs::exists(folder / "Tank.zvp")) << "a project is written when it closes";
+        askedBefore = prompt.count();
+    };
+    const State state{"an open project", main_cmd::ProjectWorkspace, [] { return true; }, false, createProject};
+    bool reached = false;
+    EXPECT_EQ(EndSessionIn(state, reached), 0);
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(fs::exists(folder / "Tank.zvp"));
+    EXPECT_EQ(fs::file_size(folder / "Tank.zvp"), 96u + 636u + 6u * 520u);
+    EXPECT_EQ(prompt.count(), askedBefore) << "no box at the session's end";
+    EXPECT_TRUE(HiddenFiles(folder).empty());
 }
 
 } // namespace
