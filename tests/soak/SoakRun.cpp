@@ -93,7 +93,7 @@ bool SoakRun::StartEmulator(Emulator& e, std::uint64_t seed, bool withHits)
                                      "--quiet", "--hit-journal", journal.string()};
     if (withHits) {
         for (const std::string& a : {std::string("--channels"), std::to_string(options_.channels), std::string("--rate"),
-                                     std::to_string(options_.ratePerChannel), std::string("--average-ms"), std::string("500"),
+                                     std::to_string(options_.ratePerChannel), std::string("--average-ms"), std::to_string(options_.averageMs),
                                      std::string("--waveform-every"), std::string("20"), std::string("--waveform-samples"),
                                      std::string("100"), std::string("--seed"), std::to_string(seed),
                                      std::string("--reseed-each-start")})

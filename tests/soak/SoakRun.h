@@ -29,6 +29,8 @@ public:
         std::uint32_t channels = 4;
         std::uint32_t addressSalt = 0; // keeps runs side by side on addresses of their own
         const SoakPlan* plan = nullptr; // a plan written by hand, played instead of the seed's
+        // The modules' averaging period: the program's time limits count its intervals.
+        std::uint32_t averageMs = 500;
     };
 
     explicit SoakRun(Options options);

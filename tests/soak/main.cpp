@@ -43,6 +43,8 @@ void Usage(std::FILE* out)
                  "  --keep       keep the folders of runs that passed too\n"
                  "  --plan-file F  plays the events of F (one a line, as --plan prints them) in each run,\n"
                  "                 the seed drawing the modules' hits only\n"
+                 "  --average-ms M  the modules' averaging period (default 500; the measurement's\n"
+                 "                 interval is 1 s, and its time limits count the modules' periods)\n"
                  "Needs an X server (DISPLAY). A failed run prints its seed, its events, what happened\n"
                  "and what broke the rule, and keeps its folder. Status 1 when any run failed.\n");
 }
@@ -60,6 +62,7 @@ struct Settings {
     bool keep = false;
     std::string self;
     std::optional<SoakPlan> plan; // a plan written by hand instead of each seed's own
+    std::uint32_t averageMs = 500; // the modules' averaging period
 };
 
 std::mutex printing;
@@ -77,6 +80,7 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     options.ratePerChannel = settings.rate;
     options.addressSalt = salt;
     options.plan = settings.plan ? &*settings.plan : nullptr;
+    options.averageMs = settings.averageMs;
     const auto began = std::chrono::steady_clock::now();
     SoakRun run(options);
     const SoakCheck check = run.Play();
@@ -207,6 +211,8 @@ int main(int argc, char** argv)
             settings.out = argv[++i];
         } else if (arg == "--keep") {
             settings.keep = true;
+        } else if (arg == "--average-ms" && hasValue) {
+            settings.averageMs = static_cast<std::uint32_t>(std::max(1, std::atoi(argv[++i])));
         } else if (arg == "--plan-file" && hasValue) {
             std::ifstream file(argv[++i]);
             std::stringstream text;

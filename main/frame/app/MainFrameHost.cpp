@@ -404,6 +404,7 @@ void MainFrameHost::WireMenus()
         if (others)
             others(c);
         c.calibrating = m_options->calibrating && m_options->calibrating();
+        c.restartPending = m_measurement != nullptr && m_measurement->RestartPending();
     };
 }
 

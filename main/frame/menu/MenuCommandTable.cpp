@@ -54,7 +54,9 @@ constexpr MenuCommand kCommands[] = {
     {main_cmd::ZAxis, 27066, Delegated, C::Delegated},
     // Control.
     {main_cmd::Start, 27068, Stopped | Prepared | NoRadioTuning | Login | Online},
-    {main_cmd::Stop, 27069, S},
+    // A limit's restart stops the modules while its next files wait for them: the operator's
+    // Stop ends the series then too.
+    {main_cmd::Stop, 27069, StopReachable},
     {main_cmd::Pause, 27070, RunningOrPaused, C::Paused},
     {main_cmd::NoiseEvents, 27071, N},
     {main_cmd::Sound, 27072, WaveOut, C::Sound},

@@ -12,6 +12,7 @@ struct MenuConditions {
     bool reloginEnabled = false;    // IsEnableLogin(1)
     bool radio = false;             // a radio-module system
     bool prepared = false;          // a new measurement is prepared
+    bool restartPending = false;    // a limit's restart has made the next files, which start with the modules
     bool loaded = false;            // a data file is loaded for review
     bool oscLoaded = false;         // a waveform file is open
     bool replaying = false;         // a data file is being replayed

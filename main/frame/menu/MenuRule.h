@@ -48,6 +48,7 @@ inline constexpr Mask Replaying = Bit(34);
 inline constexpr Mask ReadPaused = Bit(35);
 inline constexpr Mask NoHandler = Bit(36);        // the command has no handler: disabled
 inline constexpr Mask Delegated = Bit(37);        // the active window, a panel or the application decides
+inline constexpr Mask StopReachable = Bit(38);    // measuring, or a limit's restart about to start its files
 
 inline constexpr Mask A = 0;
 inline constexpr Mask F = Free;

@@ -17,6 +17,7 @@ bool Condition(Mask bit, const MenuConditions& c)
     case OfflineOrStopped: return c.offline || c.state == 0;
     case Never: return false;
     case NotStopped: return c.state != 0;
+    case StopReachable: return c.state != 0 || c.restartPending;
     case FewerThanFiveViews: return c.filterViews < 5;
     case Loaded: return c.loaded;
     case LoadedOrHeader: return c.loaded || c.headerAvailable;

@@ -53,7 +53,12 @@ const RuleRow kRows[] = {
     {main_cmd::AmpCriterion, F_S0, "F-S0: paused", [](MenuConditions& c) { c.state = 3; }, true, false},
     {main_cmd::PrintProtocol, N, "N: anything", [](MenuConditions& c) { c.offline = true; }, false, false},
     {main_cmd::NoiseEvents, N, "N: acquiring", [](MenuConditions& c) { c.state = 1; }, false, false},
-    {main_cmd::Stop, S, "S: acquiring", [](MenuConditions& c) { c.state = 1; }, false, true},
+    {main_cmd::Stop, StopReachable, "Stop: acquiring", [](MenuConditions& c) { c.state = 1; }, false, true},
+    {main_cmd::Stop, StopReachable, "Stop: a restart's next files wait for the modules",
+     [](MenuConditions& c) { c.restartPending = true; }, false, true},
+    {main_cmd::Marker, S, "S: acquiring", [](MenuConditions& c) { c.state = 1; }, false, true},
+    {main_cmd::Marker, S, "S: a restart's next files wait for the modules",
+     [](MenuConditions& c) { c.restartPending = true; }, false, false},
     {main_cmd::Marker, S, "S: paused", [](MenuConditions& c) { c.state = 3; }, false, true},
     {main_cmd::Marker, S, "S: replaying", [](MenuConditions& c) { c.replaying = true; }, false, false},
 };

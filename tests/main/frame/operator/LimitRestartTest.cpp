@@ -425,13 +425,21 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
 // with the question open while the restart has made its next files, which wait for the
 // modules to come back. Either way the Stop stops: nothing restarts after it, no file is left
 // without its own head, and every hit and waveform the modules sent is in one of the files.
-enum class StopMoment { BeforeTheRestartsCall, WhileTheNextFilesWaitForTheModules };
+// Stop is also pressed in that last moment, the modules stopped for the restart: it is offered
+// then too.
+enum class StopMoment { BeforeTheRestartsCall, WhileTheNextFilesWaitForTheModules, PressedWhileTheNextFilesWait };
 
-void PrintTo(StopMoment moment, std::ostream* out)
+const char* MomentName(StopMoment moment)
 {
-    *out << (moment == StopMoment::BeforeTheRestartsCall ? "BeforeTheRestartsCall"
-                                                          : "WhileTheNextFilesWaitForTheModules");
+    switch (moment) {
+    case StopMoment::BeforeTheRestartsCall: return "BeforeTheRestartsCall";
+    case StopMoment::WhileTheNextFilesWaitForTheModules: return "WhileTheNextFilesWaitForTheModules";
+    case StopMoment::PressedWhileTheNextFilesWait: return "PressedWhileTheNextFilesWait";
+    }
+    return "?";
 }
+
+void PrintTo(StopMoment moment, std::ostream* out) { *out << MomentName(moment); }
 
 class StopAtARestartTest : public LimitRestartTest, public ::testing::WithParamInterface<StopMoment> {
 protected:
@@ -501,6 +509,14 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
         const bool stopped = QTest::qWaitFor([&] { return stopper.stopped; }, 60000);
         qApp->removeEventFilter(&stopper);
         ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
+    } else if (GetParam() == StopMoment::PressedWhileTheNextFilesWait) {
+        held.Add({"Are you sure you want to stop system work?", {}, [] { return true; }, plat::IDYES, 60000});
+        SendHits(1, 1500);
+        const bool waiting = QTest::qWaitFor(
+            [&] { return DataNameInHeader() == Numbered(6, "qrd") && kernel.GetSystemState() == 0u; }, 60000);
+        ASSERT_TRUE(waiting) << Questions() << KernelConsole(kernel);
+        Trigger(main_cmd::Stop);
+        numbers.push_back(6);
     } else {
         // The question stays open until the limit's restart has named the next files and
         // before the kernel has started them; then Yes.
@@ -533,11 +549,10 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopAtARestartTest,
                          ::testing::Values(StopMoment::BeforeTheRestartsCall,
-                                           StopMoment::WhileTheNextFilesWaitForTheModules),
+                                           StopMoment::WhileTheNextFilesWaitForTheModules,
+                                           StopMoment::PressedWhileTheNextFilesWait),
                          [](const ::testing::TestParamInfo<StopMoment>& info) {
-                             return info.param == StopMoment::BeforeTheRestartsCall
-                                        ? "BeforeTheRestartsCall"
-                                        : "WhileTheNextFilesWaitForTheModules";
+                             return std::string(MomentName(info.param));
                          });
 
 } // namespace
