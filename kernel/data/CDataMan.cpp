@@ -23,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -582,7 +583,7 @@ void CDataMan::OnContinue()
         decoder_->OnContinue();
 }
 
-void CDataMan::OnStop()
+void CDataMan::OnStop(bool drainFollows)
 {
     std::unique_lock guard(lock_);
     // A cycle end that the data thread has under way, its lock released while a window reads
@@ -602,9 +603,17 @@ void CDataMan::OnStop()
     lastCycleEnded_ = true;
     // A time limit is reached at a cycle's end, which has ended the location already; any other
     // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
-    // and shown, as at the operator's stop (they are in the data file a replay reads).
-    if (!(limitReached_ && limitEndedCycle_))
+    // and shown, as at the operator's stop (they are in the data file a replay reads). The
+    // modules stop after the data manager, and what they send until then is in the recording
+    // too: when the hardware drains them after this call, the location of the last cycle waits
+    // for that (OnStopDrained), so that the groups locate the measurement's last hits together
+    // with the hits before them, as its review does. The interval, the windows and the alarms
+    // end here, before the file is flushed, as at any stop. A restart's file ends at its
+    // limit: what comes after is the next measurement's.
+    if (!(limitReached_ && limitEndedCycle_)) {
+        stopLocDue_ = drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED;
         OnCycleEnd(1);
+    }
     limitReached_ = false;
     limitEndedCycle_ = false;
     if (!dontWriteData_) {
@@ -619,6 +628,19 @@ void CDataMan::OnStop()
     if (!fileKeptAtStop_)
         stream_.SetFile(nullptr);
     osc_.Stop();
+}
+
+void CDataMan::OnStopDrained()
+{
+    std::lock_guard guard(lock_);
+    if (!std::exchange(stopLocDue_, false))
+        return;
+    cycleEnding_ = true;
+    callKernel([&] { kernel_->N_StopLoc(0); });
+    hits_.ResetCycle();
+    cycleEnding_ = false;
+    if (messenger_ != nullptr)
+        messenger_->wake();
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -641,13 +663,16 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // an interval that never comes.
     const bool lastOfTimeLimit =
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
-    callKernel([&] {
-        if (stopLoc || lastOfTimeLimit)
-            kernel_->N_StopLoc(0);
-        else
-            kernel_->N_ReadyNew(0);
-    });
-    hits_.ResetCycle();
+    // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
+    if (!stopLocDue_) {
+        callKernel([&] {
+            if (stopLoc || lastOfTimeLimit)
+                kernel_->N_StopLoc(0);
+            else
+                kernel_->N_ReadyNew(0);
+        });
+        hits_.ResetCycle();
+    }
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
@@ -726,6 +751,7 @@ int CDataMan::QueryStart()
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
+    stopLocDue_ = false;
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
     const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);

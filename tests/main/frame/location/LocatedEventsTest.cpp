@@ -24,6 +24,10 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -564,5 +568,126 @@ TEST_F(LocatedEventsTest, AReviewedFileIsLocatedAgainAfterItsGroupIsEdited)
     EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
     map->grab().save(RenderPath("located-after-edit.png"));
 }
+
+// The hit records of a group's located-event file, in their order: each record's tag and body.
+// (The kernel's interval lists that a group writes beside them are the recording's records
+// read back, which a live group has not got.)
+using LocRecord = std::pair<std::uint32_t, std::string>;
+std::vector<LocRecord> HitRecordsOf(const fs::path& file)
+{
+    std::vector<LocRecord> records;
+    loc_test::ForEachRecord(file, [&records](std::uint32_t tag, const char* body) {
+        if ((tag & 0xFFFF) == 5)
+            records.emplace_back(tag, std::string(body, tag >> 16));
+    });
+    return records;
+}
+
+std::string Describe(const LocRecord& record)
+{
+    std::ostringstream out;
+    out << "kind " << (record.first & 0xFFFF);
+    if ((record.first & 0xFFFF) == 5 && record.second.size() >= sizeof(TAG_EV_DATA_OUT)) {
+        TAG_EV_DATA_OUT h{};
+        std::memcpy(&h, record.second.data(), sizeof h);
+        out << " channel " << h.channel + 1 << " at " << h.sec << "." << std::setw(6) << std::setfill('0') << h.usec
+            << " mark " << LocHit::Mark(h) << " x " << std::bit_cast<std::int32_t>(h.x);
+    }
+    return out.str();
+}
+
+// The groups a recording is located by, live and from its data file.
+struct LiveGroups {
+    const char* name;
+    std::vector<TAG_LOC_GROUP> (*make)(const fs::path& folder);
+};
+
+std::vector<TAG_LOC_GROUP> PacksOnAPlate(const fs::path& folder)
+{
+    return {PlateByPacks((folder / "packs.qrd").string())};
+}
+
+std::vector<TAG_LOC_GROUP> PacksAndZones(const fs::path& folder)
+{
+    TAG_LOC_GROUP packs = PlateByPacks((folder / "packs.qrd").string());
+    TAG_LOC_GROUP zones = Zones((folder / "zones.qrd").string());
+    return {packs, zones};
+}
+
+void PrintTo(const LiveGroups& groups, std::ostream* out) { *out << groups.name; }
+
+class LiveAgainstRecordingTest : public LocatedEventsTest, public ::testing::WithParamInterface<LiveGroups> {};
+
+// The modules send fast on every channel, and the operator stops the measurement while they
+// do: each group's file, written live, holds record for record what the batch locator writes
+// from the recording, from its first second to its last hit.
+TEST_P(LiveAgainstRecordingTest, AFastRecordingStoppedByTheOperatorIsLocatedLiveAsFromItsFile)
+{
+    const std::vector<TAG_LOC_GROUP> groups = GetParam().make(dir.path());
+    ASSERT_NO_FATAL_FAILURE(OpenGroups(groups));
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "&Start")->trigger();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2000, 11);
+    hits.averagePeriodMs = 1000;
+    emulator->startHits(hits);
+    // Three seconds of hits and more, then the Stop while the modules send on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= 3 * 2000 * kChannels; }, kTimeoutMs))
+        << Questions();
+    FindAction(*frame, "S&top")->trigger();
+    const auto completed = [&] {
+        for (const TAG_LOC_GROUP& g : groups)
+            if (loc_test::MeasHeaderOf(g.OutputFile).stopTime == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && completed(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+
+    const fs::path batch = dir / "batch";
+    std::string printed;
+    const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
+                                                    (dir / "deck.lfg").string() + "' --data '" +
+                                                    (DataFolder() / "Tank.qrd").string() + "' --out '" +
+                                                    batch.string() + "' 2>&1",
+                                                &printed);
+    ASSERT_EQ(status, 0) << printed;
+    for (const TAG_LOC_GROUP& g : groups) {
+        const fs::path liveFile = g.OutputFile;
+        const std::vector<LocRecord> live = HitRecordsOf(liveFile);
+        const std::vector<LocRecord> located = HitRecordsOf(batch / liveFile.filename());
+        EXPECT_GT(LocatedHits(liveFile), 0u) << g.Name;
+        // The records only one of the files holds, in their order.
+        std::vector<LocRecord> liveSorted = live, locatedSorted = located, onlyLive, onlyLocated;
+        std::sort(liveSorted.begin(), liveSorted.end());
+        std::sort(locatedSorted.begin(), locatedSorted.end());
+        std::set_difference(liveSorted.begin(), liveSorted.end(), locatedSorted.begin(), locatedSorted.end(),
+                            std::back_inserter(onlyLive));
+        std::set_difference(locatedSorted.begin(), locatedSorted.end(), liveSorted.begin(), liveSorted.end(),
+                            std::back_inserter(onlyLocated));
+        std::ostringstream shown;
+        for (std::size_t i = 0; i < std::min<std::size_t>(onlyLive.size(), 8); ++i)
+            shown << "\n  only live: " << Describe(onlyLive[i]);
+        for (std::size_t i = 0; i < std::min<std::size_t>(onlyLocated.size(), 8); ++i)
+            shown << "\n  only from the file: " << Describe(onlyLocated[i]);
+        EXPECT_TRUE(onlyLive.empty() && onlyLocated.empty())
+            << g.Name << ": of " << live.size() << " records live and " << located.size() << " from the file, "
+            << onlyLive.size() << " only live, " << onlyLocated.size() << " only from the file" << shown.str();
+        std::size_t differing = 0;
+        std::string first;
+        for (std::size_t i = 0; i < std::min(live.size(), located.size()); ++i)
+            if (live[i] != located[i] && differing++ == 0)
+                first = "record " + std::to_string(i) + ": live " + Describe(live[i]) + ", from the file " +
+                        Describe(located[i]);
+        EXPECT_EQ(live.size(), located.size()) << g.Name;
+        EXPECT_EQ(differing, 0u) << g.Name << ": of " << live.size() << " records, first " << first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, LiveAgainstRecordingTest,
+                         ::testing::Values(LiveGroups{"PacksOnAPlate", PacksOnAPlate},
+                                           LiveGroups{"PacksAndZones", PacksAndZones}),
+                         [](const ::testing::TestParamInfo<LiveGroups>& info) { return info.param.name; });
 
 } // namespace
