@@ -465,6 +465,8 @@ void CDataMan::EndSeries()
     // The records after the limit are this measurement's after all: counted with it.
     hitsWritten_ += kept.hits;
     countsWritten_ += kept.counts;
+    // No next measurement takes the hits held for its location.
+    hitsForNext_.clear();
 }
 
 void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
@@ -755,6 +757,8 @@ int CDataMan::QueryStart()
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
     const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);
+    if (!carried.restarted)
+        hitsForNext_.clear();
     stream_.SetFile(nullptr);
     stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
@@ -783,6 +787,10 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
+    // The hits after the last measurement's limit begin this one's location, as its file.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        hits_.Add(hit, 0);
+    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
@@ -921,6 +929,12 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
 {
+    // After a restart's limit the hits are the next measurement's, as in its file: they wait
+    // for its first interval instead of ending this one's location.
+    if (restart_.Holding()) {
+        hitsForNext_.push_back(hit);
+        return true;
+    }
     const auto result = hits_.Add(hit, filePosition);
     if (result == CHitStorage::AddResult::NoMemory)
         log(dataman_ids::LOCATION_NOT_AVAILABLE);

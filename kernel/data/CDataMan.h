@@ -543,6 +543,8 @@ private:
     // Each channel's last hit written to the file under way: at a restart's cut, a waveform
     // stamped after it belongs to the next file.
     std::vector<TAG_AETIME> lastHitWritten_;
+    // The hits decoded after a restart's limit, for the next measurement's first interval.
+    std::vector<TAG_EV_DATA_OUT> hitsForNext_;
     std::atomic<std::uint32_t> carriedFrom_{0};
     std::uint32_t cycles_ = 0;
 

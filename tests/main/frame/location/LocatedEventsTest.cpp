@@ -10,6 +10,9 @@
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/graphs/CLocMapWnd.h"
@@ -18,6 +21,7 @@
 #include "platform/BinaryFile.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -596,6 +600,39 @@ std::string Describe(const LocRecord& record)
     return out.str();
 }
 
+// The hit records of a group's file written live against those the batch locator wrote from
+// the recording: the same records in the same order.
+void ExpectSameHitRecords(const fs::path& liveFile, const fs::path& locatedFile, const std::string& name)
+{
+    const std::vector<LocRecord> live = HitRecordsOf(liveFile);
+    const std::vector<LocRecord> located = HitRecordsOf(locatedFile);
+    EXPECT_GT(LocatedHits(liveFile), 0u) << name;
+    // The records only one of the files holds, in their order.
+    std::vector<LocRecord> liveSorted = live, locatedSorted = located, onlyLive, onlyLocated;
+    std::sort(liveSorted.begin(), liveSorted.end());
+    std::sort(locatedSorted.begin(), locatedSorted.end());
+    std::set_difference(liveSorted.begin(), liveSorted.end(), locatedSorted.begin(), locatedSorted.end(),
+                        std::back_inserter(onlyLive));
+    std::set_difference(locatedSorted.begin(), locatedSorted.end(), liveSorted.begin(), liveSorted.end(),
+                        std::back_inserter(onlyLocated));
+    std::ostringstream shown;
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyLive.size(), 8); ++i)
+        shown << "\n  only live: " << Describe(onlyLive[i]);
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyLocated.size(), 8); ++i)
+        shown << "\n  only from the file: " << Describe(onlyLocated[i]);
+    EXPECT_TRUE(onlyLive.empty() && onlyLocated.empty())
+        << name << ": of " << live.size() << " records live and " << located.size() << " from the file, "
+        << onlyLive.size() << " only live, " << onlyLocated.size() << " only from the file" << shown.str();
+    std::size_t differing = 0;
+    std::string first;
+    for (std::size_t i = 0; i < std::min(live.size(), located.size()); ++i)
+        if (live[i] != located[i] && differing++ == 0)
+            first = "record " + std::to_string(i) + ": live " + Describe(live[i]) + ", from the file " +
+                    Describe(located[i]);
+    EXPECT_EQ(live.size(), located.size()) << name;
+    EXPECT_EQ(differing, 0u) << name << ": of " << live.size() << " records, first " << first;
+}
+
 // The groups a recording is located by, live and from its data file.
 struct LiveGroups {
     const char* name;
@@ -653,41 +690,80 @@ TEST_P(LiveAgainstRecordingTest, AFastRecordingStoppedByTheOperatorIsLocatedLive
                                                     batch.string() + "' 2>&1",
                                                 &printed);
     ASSERT_EQ(status, 0) << printed;
-    for (const TAG_LOC_GROUP& g : groups) {
-        const fs::path liveFile = g.OutputFile;
-        const std::vector<LocRecord> live = HitRecordsOf(liveFile);
-        const std::vector<LocRecord> located = HitRecordsOf(batch / liveFile.filename());
-        EXPECT_GT(LocatedHits(liveFile), 0u) << g.Name;
-        // The records only one of the files holds, in their order.
-        std::vector<LocRecord> liveSorted = live, locatedSorted = located, onlyLive, onlyLocated;
-        std::sort(liveSorted.begin(), liveSorted.end());
-        std::sort(locatedSorted.begin(), locatedSorted.end());
-        std::set_difference(liveSorted.begin(), liveSorted.end(), locatedSorted.begin(), locatedSorted.end(),
-                            std::back_inserter(onlyLive));
-        std::set_difference(locatedSorted.begin(), locatedSorted.end(), liveSorted.begin(), liveSorted.end(),
-                            std::back_inserter(onlyLocated));
-        std::ostringstream shown;
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyLive.size(), 8); ++i)
-            shown << "\n  only live: " << Describe(onlyLive[i]);
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyLocated.size(), 8); ++i)
-            shown << "\n  only from the file: " << Describe(onlyLocated[i]);
-        EXPECT_TRUE(onlyLive.empty() && onlyLocated.empty())
-            << g.Name << ": of " << live.size() << " records live and " << located.size() << " from the file, "
-            << onlyLive.size() << " only live, " << onlyLocated.size() << " only from the file" << shown.str();
-        std::size_t differing = 0;
-        std::string first;
-        for (std::size_t i = 0; i < std::min(live.size(), located.size()); ++i)
-            if (live[i] != located[i] && differing++ == 0)
-                first = "record " + std::to_string(i) + ": live " + Describe(live[i]) + ", from the file " +
-                        Describe(located[i]);
-        EXPECT_EQ(live.size(), located.size()) << g.Name;
-        EXPECT_EQ(differing, 0u) << g.Name << ": of " << live.size() << " records, first " << first;
-    }
+    for (const TAG_LOC_GROUP& g : groups)
+        ExpectSameHitRecords(g.OutputFile, batch / fs::path(g.OutputFile).filename(), g.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, LiveAgainstRecordingTest,
                          ::testing::Values(LiveGroups{"PacksOnAPlate", PacksOnAPlate},
                                            LiveGroups{"PacksAndZones", PacksAndZones}),
                          [](const ::testing::TestParamInfo<LiveGroups>& info) { return info.param.name; });
+
+// The measurement restarts at its pulse limit while the modules send fast, and the operator
+// stops the next one: each recording's hits are located live in its own measurement, the
+// hits after the limit in the next one with the hits that follow them, so that each
+// measurement's live file holds the hit records the batch locator finds in its recording.
+TEST_F(LocatedEventsTest, AMeasurementRestartedAtItsLimitIsLocatedLiveAsEachRecording)
+{
+    const fs::path packs = dir / "packs.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(PlateByPacks(packs.string())));
+    // The live file of each measurement, as the location begins the next one's.
+    std::vector<fs::path> liveFiles;
+    FrameNotifyHost& notify = *dynamic_cast<MainFrameHost&>(*program->Frame()).Notify();
+    notify.location = [&, others = std::move(notify.location)](std::uint32_t code, std::intptr_t argument) {
+        if (code == KN_READYLOC && fs::exists(packs)) {
+            liveFiles.push_back(dir / ("packs-" + std::to_string(liveFiles.size() + 1) + ".qrd"));
+            fs::copy_file(packs, liveFiles.back());
+        }
+        if (others)
+            others(code, argument);
+    };
+    const fs::path data = DataFolder();
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restart = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restart != nullptr && !restart->isChecked())
+                restart->click();
+            return FillDetails(d, data, "Tank.qrd", 12000);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    CKernel& kernel = program->Kernel();
+    start->trigger();
+    emulator->startHits(HitsOnEveryChannel(kChannels, 2000, 13));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveFiles.size() == 1 && kernel.GetSystemState() == 1; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atRestart = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atRestart + 4000; }, kTimeoutMs));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return kernel.GetSystemState() == 0 && loc_test::MeasHeaderOf(packs).stopTime != 0; }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    liveFiles.push_back(packs);
+
+    std::vector<fs::path> recordings;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().extension() == ".qrd")
+            recordings.push_back(entry.path());
+    std::sort(recordings.begin(), recordings.end(), [](const fs::path& a, const fs::path& b) {
+        return loc_test::MeasHeaderOf(a).startTime < loc_test::MeasHeaderOf(b).startTime ||
+               (loc_test::MeasHeaderOf(a).startTime == loc_test::MeasHeaderOf(b).startTime && a < b);
+    });
+    ASSERT_EQ(recordings.size(), 2u) << Listing(data);
+    for (std::size_t m = 0; m < 2; ++m) {
+        const fs::path batch = dir / ("batch-" + std::to_string(m + 1));
+        std::string printed;
+        const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
+                                                        (dir / "deck.lfg").string() + "' --data '" +
+                                                        recordings[m].string() + "' --out '" + batch.string() +
+                                                        "' 2>&1",
+                                                    &printed);
+        ASSERT_EQ(status, 0) << printed;
+        ExpectSameHitRecords(liveFiles[m], batch / packs.filename(), "measurement " + std::to_string(m + 1));
+    }
+}
 
 } // namespace
