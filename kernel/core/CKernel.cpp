@@ -243,9 +243,13 @@ void CKernel::N_StopSystem(int reason)
 {
     // The stop happens whether or not a window listens.
     if (dataMan_)
-        dataMan_->EndCycle();
+        dataMan_->EndCycleAtStop();
     if (hardware_)
         hardware_->StopSystem();
+    // The hardware located the last cycle once it had drained the modules, unless it found
+    // nothing to stop: then it ends here.
+    if (dataMan_)
+        dataMan_->OnStopDrained();
     Post(KN_STOPSYSTEM, reason);
 }
 

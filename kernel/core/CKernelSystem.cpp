@@ -26,9 +26,13 @@ void CKernel::H_StopSystem()
 {
     oscStoppedByPause_ = false;
     if (dataMan_)
-        dataMan_->EndCycle();
+        dataMan_->EndCycleAtStop();
     if (hardware_)
         hardware_->StopSystem();
+    // The hardware located the last cycle once it had drained the modules, unless it found
+    // nothing to stop: then it ends here.
+    if (dataMan_)
+        dataMan_->OnStopDrained();
 }
 
 void CKernel::H_PauseSystem()

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -475,6 +476,8 @@ void CDataMan::EndSeries()
     // The records after the limit are this measurement's after all: counted with it.
     hitsWritten_ += kept.hits;
     countsWritten_ += kept.counts;
+    // No next measurement takes the hits held for its location.
+    hitsForNext_.clear();
 }
 
 void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
@@ -593,7 +596,7 @@ void CDataMan::OnContinue()
         decoder_->OnContinue();
 }
 
-void CDataMan::OnStop()
+void CDataMan::OnStop(bool drainFollows)
 {
     std::unique_lock guard(lock_);
     stopBegun_ = true;
@@ -614,9 +617,17 @@ void CDataMan::OnStop()
     lastCycleEnded_ = true;
     // A time limit is reached at a cycle's end, which has ended the location already; any other
     // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
-    // and shown, as at the operator's stop (they are in the data file a replay reads).
-    if (!(limitReached_ && limitEndedCycle_))
+    // and shown, as at the operator's stop (they are in the data file a replay reads). The
+    // modules stop after the data manager, and what they send until then is in the recording
+    // too: when the hardware drains them after this call, the location of the last cycle waits
+    // for that (OnStopDrained), so that the groups locate the measurement's last hits together
+    // with the hits before them, as its review does. The interval, the windows and the alarms
+    // end here, before the file is flushed, as at any stop. A restart's file ends at its
+    // limit: what comes after is the next measurement's.
+    if (!(limitReached_ && limitEndedCycle_)) {
+        stopLocDue_ = drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED;
         OnCycleEnd(1);
+    }
     limitReached_ = false;
     limitEndedCycle_ = false;
     if (!dontWriteData_) {
@@ -631,6 +642,19 @@ void CDataMan::OnStop()
     if (!fileKeptAtStop_)
         stream_.SetFile(nullptr);
     osc_.Stop();
+}
+
+void CDataMan::OnStopDrained()
+{
+    std::lock_guard guard(lock_);
+    if (!std::exchange(stopLocDue_, false))
+        return;
+    cycleEnding_ = true;
+    callKernel([&] { kernel_->N_StopLoc(0); });
+    hits_.ResetCycle();
+    cycleEnding_ = false;
+    if (messenger_ != nullptr)
+        messenger_->wake();
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -653,13 +677,16 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // an interval that never comes.
     const bool lastOfTimeLimit =
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
-    callKernel([&] {
-        if (stopLoc || lastOfTimeLimit)
-            kernel_->N_StopLoc(0);
-        else
-            kernel_->N_ReadyNew(0);
-    });
-    hits_.ResetCycle();
+    // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
+    if (!stopLocDue_) {
+        callKernel([&] {
+            if (stopLoc || lastOfTimeLimit)
+                kernel_->N_StopLoc(0);
+            else
+                kernel_->N_ReadyNew(0);
+        });
+        hits_.ResetCycle();
+    }
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
@@ -738,9 +765,12 @@ int CDataMan::QueryStart()
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
+    stopLocDue_ = false;
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
     const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);
+    if (!carried.restarted)
+        hitsForNext_.clear();
     stream_.SetFile(nullptr);
     stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
@@ -771,6 +801,10 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
+    // The hits after the last measurement's limit begin this one's location, as its file.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        hits_.Add(hit, 0);
+    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
@@ -909,6 +943,12 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
 {
+    // After a restart's limit the hits are the next measurement's, as in its file: they wait
+    // for its first interval instead of ending this one's location.
+    if (restart_.Holding()) {
+        hitsForNext_.push_back(hit);
+        return true;
+    }
     const auto result = hits_.Add(hit, filePosition);
     if (result == CHitStorage::AddResult::NoMemory)
         log(dataman_ids::LOCATION_NOT_AVAILABLE);

@@ -194,7 +194,12 @@ public:
     void OnPause();
     // Acquisition continues after a pause: the decoders take up the modules' time again.
     void OnContinue();
-    void OnStop();
+    // drainFollows: the hardware stops the modules next and drains what they send until then
+    // (OnStopDrained locates the last cycle); otherwise the last cycle is located here.
+    void OnStop(bool drainFollows = false);
+    // The hardware has stopped the modules and the data thread has decoded what they sent
+    // until then: the stop's last cycle is located now, with every hit of the measurement.
+    void OnStopDrained();
     // Longest wait of a stop for a cycle end that the data thread has under way.
     static constexpr int kStopWaitForCycleEndMs = 2000;
     bool IsPaused() const { return paused_; }
@@ -535,6 +540,9 @@ private:
     // that come meanwhile or before the modules stop end no further interval: the windows would be handed the last
     // interval's values again for the channels whose records had not come yet.
     bool lastCycleEnded_ = false;
+    // The location of the stop's last cycle waits for the modules' last records
+    // (OnStopDrained; lock held).
+    bool stopLocDue_ = false;
     std::atomic<bool> paused_{false};
     // A cycle end is handing the cycle's hits to the windows (its lock released for a send).
     std::atomic<bool> cycleEnding_{false};
@@ -548,6 +556,8 @@ private:
     // Each channel's last hit written to the file under way: at a restart's cut, a waveform
     // stamped after it belongs to the next file.
     std::vector<TAG_AETIME> lastHitWritten_;
+    // The hits decoded after a restart's limit, for the next measurement's first interval.
+    std::vector<TAG_EV_DATA_OUT> hitsForNext_;
     std::atomic<std::uint32_t> carriedFrom_{0};
     std::uint32_t cycles_ = 0;
 

@@ -110,6 +110,8 @@ void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 void CKernelDataLink::OnContinue() { dataMan_->OnContinue(); }
 
 bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
+
+void CKernelDataLink::OnStopDrained() { dataMan_->OnStopDrained(); }
 std::uint64_t CKernelDataLink::HitsLost() const { return dataMan_ ? dataMan_->HitsLost() : 0; }
 
 std::uint64_t CKernelDataLink::HitsNotWritten() const { return dataMan_ ? dataMan_->HitsNotWritten() : 0; }
@@ -127,6 +129,8 @@ void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 // ---- IDataManager ---------------------------------------------------------------------------
 
 void CKernelDataLink::EndCycle() { dataMan_->OnStop(); }
+
+void CKernelDataLink::EndCycleAtStop() { dataMan_->OnStop(true); }
 
 void CKernelDataLink::OnNewMeas(bool restart) { dataMan_->OnNewMeas(restart); }
 void CKernelDataLink::EndSeries() { dataMan_->EndSeries(); }

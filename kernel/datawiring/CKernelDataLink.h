@@ -81,6 +81,7 @@ public:
     // IDataManager
     IDataManagerExports* Exports() override { return this; }
     void EndCycle() override;
+    void EndCycleAtStop() override;
     void OnNewMeas(bool restart) override;
     void EndSeries() override;
     std::uint32_t CarriedFrom() const override;
@@ -97,6 +98,7 @@ public:
     void OnPause() override;
     void OnContinue() override;
     bool WaitDataDrained(int timeoutMs) override;
+    void OnStopDrained() override;
     std::uint64_t HitsLost() const override;
     std::uint64_t HitsNotWritten() const override;
     std::uint64_t WavesNotWritten() const override;

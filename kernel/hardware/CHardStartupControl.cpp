@@ -258,6 +258,8 @@ void CHardStartup::StopSystem()
     if (!m_host.WaitDataDrained(kStopDrainMs))
         m_host.Log("The data thread did not decode the last records within " + std::to_string(kStopDrainMs / 1000) +
                    " s of the stop; records still queued are lost.");
+    // The measurement's last hits are all in: its last cycle is located while the system still runs.
+    m_host.OnStopDrained();
     m_host.ChangeTray(0);
     reportId(ids::ACQ_STOPPED);
     // A loss the operator is not told of would pass for a quiet structure; hits a failing

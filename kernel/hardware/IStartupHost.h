@@ -26,6 +26,8 @@ public:
     // Waits until the data thread has decoded every record the driver holds now (serving the
     // user-interface thread meanwhile); false when timeoutMs passed first.
     virtual bool WaitDataDrained(int) { return true; }
+    // The stop has drained what the modules sent until they stopped (the system still runs).
+    virtual void OnStopDrained() {}
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() { return 0; }
     // Of those, the hits taken that the data file could not take (a full disk).

@@ -18,6 +18,9 @@ public:
 
     // Ends the current acquisition cycle (before a stop or a repeat).
     virtual void EndCycle() = 0;
+    // The same at the system's stop, which drains the modules' last records next and then
+    // calls OnStopDrained: the last cycle's location may wait for them.
+    virtual void EndCycleAtStop() { EndCycle(); }
     // The main program prepares a new measurement: its restart at a limit (restart) or one of
     // the operator's. What a limit's restart held of the modules' records is the restart's.
     virtual void OnNewMeas(bool /*restart*/) {}
@@ -53,6 +56,8 @@ public:
     // Waits until the data thread has decoded what the driver holds now; false after
     // timeoutMs. A data manager without a data thread has nothing to wait for.
     virtual bool WaitDataDrained(int) { return true; }
+    // The stop has drained the modules' last records: the measurement's last cycle is located.
+    virtual void OnStopDrained() {}
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() const { return 0; }
     // Of those, the hits taken that the data file does not hold (a full disk).

@@ -111,6 +111,7 @@ private:
     std::uint32_t ErrMessage() override;
     void RestartOscBuffers() override;
     bool WaitDataDrained(int timeoutMs) override;
+    void OnStopDrained() override;
     std::uint64_t HitsLost() override;
     std::uint64_t HitsNotWritten() override;
     std::uint64_t WavesNotWritten() override;

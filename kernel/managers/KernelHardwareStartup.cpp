@@ -51,6 +51,12 @@ bool KernelHardware::WaitDataDrained(int timeoutMs)
     return data == nullptr || data->WaitDataDrained(timeoutMs);
 }
 
+void KernelHardware::OnStopDrained()
+{
+    if (IDataManager* data = m_kernel.GetDataManPtr())
+        data->OnStopDrained();
+}
+
 std::uint64_t KernelHardware::HitsLost()
 {
     IDataManager* data = m_kernel.GetDataManPtr();

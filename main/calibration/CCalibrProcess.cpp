@@ -242,6 +242,7 @@ void CCalibrProcess::ResetStorages(int all)
     run_.seconds = 0;
     cycleTick_ = 0;
     emitter_ = NextEmitter(-1);
+    reviewedEmitter_ = -1;
 }
 
 void CCalibrProcess::CloseWindows()
@@ -328,7 +329,12 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     CCalibrPackDetector detector(calKernel_, packParams_);
     CCalibrPackDetector::Sink sink;
     sink.addPack = [this](TAG_EV_DATA_OUT* hits, std::uint32_t count, int) {
-        return view_.AddPack(hits, count, 0);
+        if (hits != nullptr && count > 0 && control_.SystemState() == 0)
+            RestartOnEmitterOrder(hits[0].channel);
+        const int taken = view_.AddPack(hits, count, 0);
+        if (taken != 0 && hits != nullptr && count > 0 && hits[0].channel < emitterIndex_.size())
+            reviewedEmitter_ = emitterIndex_[hits[0].channel];
+        return taken;
     };
     sink.packNumber = [this] { return results_.packCounter; };
     sink.stored = [this, flush](const auto& storage, const auto& keepFrom) {
@@ -337,6 +343,23 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     detector.ProcessData(storage_, emits_, flush != 0, gate, viewOne, sink);
     // A call that wrote nothing leaves no copy for the next one.
     HoldIntervalLists(false);
+}
+
+// A live run goes through its emitters in their order, and a start or restart clears the
+// statistics and begins again with the first one; the recording keeps no mark of that start
+// unless the markers are on, but the calibrator goes back in the emitters' order with it. So a
+// recording's evaluation starts again where a pack comes from an emitter before the one of the
+// last pack it took, and ends with the attempt the live run ended with.
+void CCalibrProcess::RestartOnEmitterOrder(std::uint32_t channel)
+{
+    if (channel >= emitterIndex_.size())
+        return;
+    const std::int32_t place = emitterIndex_[channel];
+    if (place < 0 || reviewedEmitter_ < 0 || place >= reviewedEmitter_)
+        return;
+    results_.ClearStatistics(results_.Mode() == 0 ? 0 : 1);
+    results_.packCounter = 0;
+    reviewedEmitter_ = -1;
 }
 
 void CCalibrProcess::WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,

@@ -102,6 +102,8 @@ private:
     // The members' stored hits, the packs of this call marked, into the group's hit buffers,
     // and out to the file, the run-on window and the synchronous view; the hits kept for the
     // next call go with it.
+    // A recording's pack from an emitter before the last one's starts the run's evaluation again.
+    void RestartOnEmitterOrder(std::uint32_t channel);
     void WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
                          const std::vector<std::size_t>& keepFrom, int last);
     bool RebuildChannelMaps();
@@ -175,6 +177,8 @@ private:
     std::vector<std::uint32_t> members_, emitters_, fixed_;
     std::vector<std::int32_t> memberIndex_, emitterIndex_, fixedIndex_;
     std::int32_t emitter_ = -1;
+    // The place in the emitters' order of the last pack the evaluation of a recording took.
+    std::int32_t reviewedEmitter_ = -1;
     std::int32_t stage_ = kIdle;
     std::int32_t countdown_ = 0;
     std::int32_t settle_ = 0;

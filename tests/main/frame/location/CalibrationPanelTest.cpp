@@ -1538,6 +1538,71 @@ std::uint64_t PulsesIn(const fs::path& path)
     return pulses;
 }
 
+// A calibration of seven pulses an emitter run to its end, then started again from the panel in
+// the same measurement: the results the live run ended with are the second attempt's, seven
+// packs of each emitter, and File > Open evaluates the recording into the same results and the
+// same hits in the calibration's file, with both attempts' packs in it.
+TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRunEndedWith)
+{
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.emitCount = 7;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 59);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    CCalibrWnd* window = nullptr;
+    std::vector<std::uint32_t> firstPacks;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Click(*frame, main_cmd::CalibrStart);
+        window = host->Calibration()->ResultsWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kRunning; }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 120000))
+            << Run()->Caption() << "\n" << Questions();
+        if (attempt == 0)
+            firstPacks = PacksPerEmitter(window->Results());
+        // The modules measure on between the attempts and after the second.
+        const std::uint64_t atEnd = kernel.H_GetSumEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+    }
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const CCalibrResults& results = window->Results();
+    const std::vector<std::uint32_t> livePacks = PacksPerEmitter(results);
+    const std::vector<std::uint32_t> liveHeard = HeardPerPair(results);
+    EXPECT_EQ(firstPacks, std::vector<std::uint32_t>(kChannels, 7)) << "the first attempt";
+    EXPECT_EQ(livePacks, std::vector<std::uint32_t>(kChannels, 7)) << "the second attempt";
+    const std::vector<char> liveFile = BytesOf(calibrated);
+    const fs::path live = dir / "calibrated-live.qrd";
+    std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
+    const std::uint64_t liveHits = HitRecords(live);
+    EXPECT_EQ(PulsesIn(live), 2u * 7u * kChannels * kChannels) << "both attempts' packs in the live file";
+    const std::uint32_t liveLast = LastHitSecond(live);
+
+    // File > Open: the recording evaluated again, up to the second attempt's last pack.
+    fs::remove(calibrated);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PacksPerEmitter(window->Results()), livePacks);
+    EXPECT_EQ(HeardPerPair(window->Results()), liveHeard);
+    ASSERT_TRUE(fs::exists(calibrated));
+    EXPECT_EQ(HitRecords(calibrated), liveHits) << "hits in the calibration's file, on review and live";
+    EXPECT_EQ(LastHitSecond(calibrated), liveLast) << "the review's last pack";
+    SaveRendering(*window, RenderPath("calibr_twice_review.png"));
+}
+
+
 // How a measurement ends while a calibration's emitter fires.
 struct CalibrationEnding {
     enum class By { Stop, TimeLimit, PulseLimit, NewMeasurement, LostLink, ClosedScheme };

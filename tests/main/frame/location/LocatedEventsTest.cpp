@@ -10,6 +10,9 @@
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/graphs/CLocMapWnd.h"
@@ -18,12 +21,17 @@
 #include "platform/BinaryFile.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -563,6 +571,199 @@ TEST_F(LocatedEventsTest, AReviewedFileIsLocatedAgainAfterItsGroupIsEdited)
     EXPECT_EQ(std::uint64_t(reviewed) * 2, LocatedHits(files[0])) << "the group's file was written again";
     EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
     map->grab().save(RenderPath("located-after-edit.png"));
+}
+
+// The hit records of a group's located-event file, in their order: each record's tag and body.
+// (The kernel's interval lists that a group writes beside them are the recording's records
+// read back, which a live group has not got.)
+using LocRecord = std::pair<std::uint32_t, std::string>;
+std::vector<LocRecord> HitRecordsOf(const fs::path& file)
+{
+    std::vector<LocRecord> records;
+    loc_test::ForEachRecord(file, [&records](std::uint32_t tag, const char* body) {
+        if ((tag & 0xFFFF) == 5)
+            records.emplace_back(tag, std::string(body, tag >> 16));
+    });
+    return records;
+}
+
+std::string Describe(const LocRecord& record)
+{
+    std::ostringstream out;
+    out << "kind " << (record.first & 0xFFFF);
+    if ((record.first & 0xFFFF) == 5 && record.second.size() >= sizeof(TAG_EV_DATA_OUT)) {
+        TAG_EV_DATA_OUT h{};
+        std::memcpy(&h, record.second.data(), sizeof h);
+        out << " channel " << h.channel + 1 << " at " << h.sec << "." << std::setw(6) << std::setfill('0') << h.usec
+            << " mark " << LocHit::Mark(h) << " x " << std::bit_cast<std::int32_t>(h.x);
+    }
+    return out.str();
+}
+
+// The hit records of a group's file written live against those the batch locator wrote from
+// the recording: the same records in the same order.
+void ExpectSameHitRecords(const fs::path& liveFile, const fs::path& locatedFile, const std::string& name)
+{
+    const std::vector<LocRecord> live = HitRecordsOf(liveFile);
+    const std::vector<LocRecord> located = HitRecordsOf(locatedFile);
+    EXPECT_GT(LocatedHits(liveFile), 0u) << name;
+    // The records only one of the files holds, in their order.
+    std::vector<LocRecord> liveSorted = live, locatedSorted = located, onlyLive, onlyLocated;
+    std::sort(liveSorted.begin(), liveSorted.end());
+    std::sort(locatedSorted.begin(), locatedSorted.end());
+    std::set_difference(liveSorted.begin(), liveSorted.end(), locatedSorted.begin(), locatedSorted.end(),
+                        std::back_inserter(onlyLive));
+    std::set_difference(locatedSorted.begin(), locatedSorted.end(), liveSorted.begin(), liveSorted.end(),
+                        std::back_inserter(onlyLocated));
+    std::ostringstream shown;
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyLive.size(), 8); ++i)
+        shown << "\n  only live: " << Describe(onlyLive[i]);
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyLocated.size(), 8); ++i)
+        shown << "\n  only from the file: " << Describe(onlyLocated[i]);
+    EXPECT_TRUE(onlyLive.empty() && onlyLocated.empty())
+        << name << ": of " << live.size() << " records live and " << located.size() << " from the file, "
+        << onlyLive.size() << " only live, " << onlyLocated.size() << " only from the file" << shown.str();
+    std::size_t differing = 0;
+    std::string first;
+    for (std::size_t i = 0; i < std::min(live.size(), located.size()); ++i)
+        if (live[i] != located[i] && differing++ == 0)
+            first = "record " + std::to_string(i) + ": live " + Describe(live[i]) + ", from the file " +
+                    Describe(located[i]);
+    EXPECT_EQ(live.size(), located.size()) << name;
+    EXPECT_EQ(differing, 0u) << name << ": of " << live.size() << " records, first " << first;
+}
+
+// The groups a recording is located by, live and from its data file.
+struct LiveGroups {
+    const char* name;
+    std::vector<TAG_LOC_GROUP> (*make)(const fs::path& folder);
+};
+
+std::vector<TAG_LOC_GROUP> PacksOnAPlate(const fs::path& folder)
+{
+    return {PlateByPacks((folder / "packs.qrd").string())};
+}
+
+std::vector<TAG_LOC_GROUP> PacksAndZones(const fs::path& folder)
+{
+    TAG_LOC_GROUP packs = PlateByPacks((folder / "packs.qrd").string());
+    TAG_LOC_GROUP zones = Zones((folder / "zones.qrd").string());
+    return {packs, zones};
+}
+
+void PrintTo(const LiveGroups& groups, std::ostream* out) { *out << groups.name; }
+
+class LiveAgainstRecordingTest : public LocatedEventsTest, public ::testing::WithParamInterface<LiveGroups> {};
+
+// The modules send fast on every channel, and the operator stops the measurement while they
+// do: each group's file, written live, holds record for record what the batch locator writes
+// from the recording, from its first second to its last hit.
+TEST_P(LiveAgainstRecordingTest, AFastRecordingStoppedByTheOperatorIsLocatedLiveAsFromItsFile)
+{
+    const std::vector<TAG_LOC_GROUP> groups = GetParam().make(dir.path());
+    ASSERT_NO_FATAL_FAILURE(OpenGroups(groups));
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "&Start")->trigger();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2000, 11);
+    hits.averagePeriodMs = 1000;
+    emulator->startHits(hits);
+    // Three seconds of hits and more, then the Stop while the modules send on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= 3 * 2000 * kChannels; }, kTimeoutMs))
+        << Questions();
+    FindAction(*frame, "S&top")->trigger();
+    const auto completed = [&] {
+        for (const TAG_LOC_GROUP& g : groups)
+            if (loc_test::MeasHeaderOf(g.OutputFile).stopTime == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && completed(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+
+    const fs::path batch = dir / "batch";
+    std::string printed;
+    const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
+                                                    (dir / "deck.lfg").string() + "' --data '" +
+                                                    (DataFolder() / "Tank.qrd").string() + "' --out '" +
+                                                    batch.string() + "' 2>&1",
+                                                &printed);
+    ASSERT_EQ(status, 0) << printed;
+    for (const TAG_LOC_GROUP& g : groups)
+        ExpectSameHitRecords(g.OutputFile, batch / fs::path(g.OutputFile).filename(), g.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, LiveAgainstRecordingTest,
+                         ::testing::Values(LiveGroups{"PacksOnAPlate", PacksOnAPlate},
+                                           LiveGroups{"PacksAndZones", PacksAndZones}),
+                         [](const ::testing::TestParamInfo<LiveGroups>& info) { return info.param.name; });
+
+// The measurement restarts at its pulse limit while the modules send fast, and the operator
+// stops the next one: each recording's hits are located live in its own measurement, the
+// hits after the limit in the next one with the hits that follow them, so that each
+// measurement's live file holds the hit records the batch locator finds in its recording.
+TEST_F(LocatedEventsTest, AMeasurementRestartedAtItsLimitIsLocatedLiveAsEachRecording)
+{
+    const fs::path packs = dir / "packs.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(PlateByPacks(packs.string())));
+    // The live file of each measurement, as the location begins the next one's.
+    std::vector<fs::path> liveFiles;
+    FrameNotifyHost& notify = *dynamic_cast<MainFrameHost&>(*program->Frame()).Notify();
+    notify.location = [&, others = std::move(notify.location)](std::uint32_t code, std::intptr_t argument) {
+        if (code == KN_READYLOC && fs::exists(packs)) {
+            liveFiles.push_back(dir / ("packs-" + std::to_string(liveFiles.size() + 1) + ".qrd"));
+            fs::copy_file(packs, liveFiles.back());
+        }
+        if (others)
+            others(code, argument);
+    };
+    const fs::path data = DataFolder();
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restart = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restart != nullptr && !restart->isChecked())
+                restart->click();
+            return FillDetails(d, data, "Tank.qrd", 12000);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    CKernel& kernel = program->Kernel();
+    start->trigger();
+    emulator->startHits(HitsOnEveryChannel(kChannels, 2000, 13));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveFiles.size() == 1 && kernel.GetSystemState() == 1; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atRestart = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atRestart + 4000; }, kTimeoutMs));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return kernel.GetSystemState() == 0 && loc_test::MeasHeaderOf(packs).stopTime != 0; }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    liveFiles.push_back(packs);
+
+    std::vector<fs::path> recordings;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().extension() == ".qrd")
+            recordings.push_back(entry.path());
+    std::sort(recordings.begin(), recordings.end(), [](const fs::path& a, const fs::path& b) {
+        return loc_test::MeasHeaderOf(a).startTime < loc_test::MeasHeaderOf(b).startTime ||
+               (loc_test::MeasHeaderOf(a).startTime == loc_test::MeasHeaderOf(b).startTime && a < b);
+    });
+    ASSERT_EQ(recordings.size(), 2u) << Listing(data);
+    for (std::size_t m = 0; m < 2; ++m) {
+        const fs::path batch = dir / ("batch-" + std::to_string(m + 1));
+        std::string printed;
+        const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
+                                                        (dir / "deck.lfg").string() + "' --data '" +
+                                                        recordings[m].string() + "' --out '" + batch.string() +
+                                                        "' 2>&1",
+                                                    &printed);
+        ASSERT_EQ(status, 0) << printed;
+        ExpectSameHitRecords(liveFiles[m], batch / packs.filename(), "measurement " + std::to_string(m + 1));
+    }
 }
 
 } // namespace
