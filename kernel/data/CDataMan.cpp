@@ -171,12 +171,6 @@ void CDataMan::logText(const std::string& textUtf8)
 
 // ---- Data thread and dispatch ----
 
-void CDataMan::H_SetDataSize(std::uint32_t stride)
-{
-    if (stride != 0)
-        stride_ = stride;
-}
-
 void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count)
 {
     // Device and waveform records of a block are decoded under one hold of the lock; the
@@ -966,53 +960,8 @@ int CDataMan::D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, f
 {
     if (channel >= channels_.size() || packs == 0)
         return 0;
-    const CNoiseHistory::Statistics s = channels_[channel].noise.Compute(packs);
-    if (mean)
-        *mean = s.mean;
-    if (meanDb)
-        *meanDb = s.meanDb;
-    if (deviation)
-        *deviation = s.deviation;
-    if (deviationDb)
-        *deviationDb = s.deviationDb;
+    channels_[channel].noise.Compute(packs).CopyTo(mean, meanDb, deviation, deviationDb);
     return 1;
-}
-
-namespace {
-
-template <class T>
-const T* records(const std::vector<T>& array, std::uint32_t* count)
-{
-    if (count)
-        *count = static_cast<std::uint32_t>(array.size());
-    return array.data();
-}
-
-} // namespace
-
-const TAG_EV_AVG_OUT* CDataMan::D_GetAvgRecords(std::uint32_t* count) const
-{
-    return records(loaded_.avg, count);
-}
-
-const TAG_COUNTERS_OUT* CDataMan::D_GetParRecords(std::uint32_t* count) const
-{
-    return records(loaded_.par, count);
-}
-
-const TAG_CHAN_STATUS_OUT* CDataMan::D_GetStatusRecords(std::uint32_t* count) const
-{
-    return records(loaded_.status, count);
-}
-
-const TAG_TIME_MARKER_OUT* CDataMan::D_GetTimeMarkers(std::uint32_t* count) const
-{
-    return records(loaded_.markers, count);
-}
-
-const TAG_EXT_RECORD* CDataMan::D_GetExtRecords(std::uint32_t* count) const
-{
-    return records(loaded_.ext, count);
 }
 
 // ---- Copy of the data file ----

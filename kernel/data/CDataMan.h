@@ -141,7 +141,11 @@ public:
     // Hit records taken from the driver since the start (any thread).
     std::uint64_t HitsReceived() const { return hitsReceived_.load(std::memory_order_relaxed); }
     // The board record stride; 0 is refused (every record would be the first one).
-    void H_SetDataSize(std::uint32_t stride);
+    void H_SetDataSize(std::uint32_t stride)
+    {
+        if (stride != 0)
+            stride_ = stride;
+    }
     std::uint32_t DataSize() const { return stride_.load(); }
 
     void DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, std::uint8_t sub,
@@ -315,11 +319,11 @@ public:
         return hits_.Positions(channel, count);
     }
     const std::uint16_t* D_GetEvOrder(std::uint32_t* count) const { return hits_.Order(count); }
-    const TAG_EV_AVG_OUT* D_GetAvgRecords(std::uint32_t* count) const;
-    const TAG_COUNTERS_OUT* D_GetParRecords(std::uint32_t* count) const;
-    const TAG_CHAN_STATUS_OUT* D_GetStatusRecords(std::uint32_t* count) const;
-    const TAG_TIME_MARKER_OUT* D_GetTimeMarkers(std::uint32_t* count) const;
-    const TAG_EXT_RECORD* D_GetExtRecords(std::uint32_t* count) const;
+    const TAG_EV_AVG_OUT* D_GetAvgRecords(std::uint32_t* count) const { return LoaderRecords::Of(loaded_.avg, count); }
+    const TAG_COUNTERS_OUT* D_GetParRecords(std::uint32_t* count) const { return LoaderRecords::Of(loaded_.par, count); }
+    const TAG_CHAN_STATUS_OUT* D_GetStatusRecords(std::uint32_t* count) const { return LoaderRecords::Of(loaded_.status, count); }
+    const TAG_TIME_MARKER_OUT* D_GetTimeMarkers(std::uint32_t* count) const { return LoaderRecords::Of(loaded_.markers, count); }
+    const TAG_EXT_RECORD* D_GetExtRecords(std::uint32_t* count) const { return LoaderRecords::Of(loaded_.ext, count); }
     double H_GetSValue(std::uint32_t n) const { return energy_.H_GetSValue(n); }
     double H_GetSkValue(std::uint32_t n) const { return energy_.H_GetSkValue(n); }
 

@@ -13,6 +13,19 @@ public:
         float meanDb = 0;
         float deviation = 0;
         float deviationDb = 0;
+
+        // Into the caller's fields, each when given.
+        void CopyTo(float* toMean, float* toMeanDb, float* toDeviation, float* toDeviationDb) const
+        {
+            if (toMean)
+                *toMean = mean;
+            if (toMeanDb)
+                *toMeanDb = meanDb;
+            if (toDeviation)
+                *toDeviation = deviation;
+            if (toDeviationDb)
+                *toDeviationDb = deviationDb;
+        }
     };
 
     void Clear();

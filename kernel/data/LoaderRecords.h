@@ -22,6 +22,15 @@ struct LoaderRecords {
     std::vector<TAG_TIME_MARKER_OUT> markers;
     std::vector<TAG_EXT_RECORD> ext;
 
+    // A list's records for the windows, with their number when asked.
+    template <class T>
+    static const T* Of(const std::vector<T>& list, std::uint32_t* count)
+    {
+        if (count)
+            *count = static_cast<std::uint32_t>(list.size());
+        return list.data();
+    }
+
     void Clear()
     {
         avg.clear();
