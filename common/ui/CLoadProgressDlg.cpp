@@ -124,6 +124,21 @@ int CLoadProgressDlg::ShowPos(int position)
     return previous;
 }
 
+int CLoadProgressDlg::QueuePos(int position)
+{
+    const int previous = m_progress->value();
+    const int value = std::clamp(position, m_progress->minimum(), m_progress->maximum());
+    if (value != previous) {
+        // The bar would draw itself at once for a large move: it is drawn at the pass instead.
+        m_progress->setUpdatesEnabled(false);
+        m_progress->setValue(value);
+        m_progress->setUpdatesEnabled(true);
+    }
+    ShowPercent(position);
+    DrawChanges(false);
+    return previous;
+}
+
 int CLoadProgressDlg::StepIt()
 {
     PumpMessages();
@@ -160,20 +175,28 @@ void CLoadProgressDlg::ShowPercent(int position)
 // The bar draws itself at once only for a move of several of its chunks, and asks for no
 // drawing at all for a smaller one, so that a slow loop showed its percentage moving over an
 // empty bar. Both are drawn here as soon as what they show changed: at most once for each
-// pixel of the bar's fill and each percent.
-void CLoadProgressDlg::DrawChanges()
+// pixel of the bar's fill and each percent. Drawn at once, each is a trip to the display, long
+// on a busy machine: a caller that serves the events right after has them drawn there, with
+// whatever else the window has to draw.
+void CLoadProgressDlg::DrawChanges(bool now)
 {
+    const auto draw = [now](QWidget* widget) {
+        if (now)
+            widget->repaint();
+        else
+            widget->update();
+    };
     const std::int64_t span = std::int64_t{m_progress->maximum()} - m_progress->minimum();
     const int fill = span > 0 ? static_cast<int>((std::int64_t{m_progress->value()} - m_progress->minimum()) *
                                                  m_progress->width() / span)
                               : 0;
     if (fill != m_drawnFill) {
         m_drawnFill = fill;
-        m_progress->repaint();
+        draw(m_progress);
     }
     if (m_percent->text() != m_drawnPercent) {
         m_drawnPercent = m_percent->text();
-        m_percent->repaint();
+        draw(m_percent);
     }
 }
 

@@ -44,6 +44,9 @@ public:
     int SetPos(int position);
     // As SetPos, serving nothing: for a caller that serves the events at its own pace.
     int ShowPos(int position);
+    // As ShowPos, but the bar and the percentage are drawn at the next pass of the event loop,
+    // in one drawing of the window: for a caller that serves the events right after.
+    int QueuePos(int position);
     int StepIt();
     void PumpMessages();
 
@@ -62,7 +65,8 @@ protected:
 
 private:
     void ShowPercent(int position);
-    void DrawChanges();
+    // now: each drawn at once; otherwise at the next pass of the event loop.
+    void DrawChanges(bool now = true);
     void ApplyRange();
 
     bool m_cancelled = false;

@@ -66,7 +66,7 @@ void StatusBarProgress::End()
     if (m_pBar)
         m_pBar->hide();
     if (m_nShownText != 0 && m_pStatusBar)
-        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
+        ShowMessage(kReady);
     m_nShownText = 0;
     // A map's drawing follows its computation before the event loop paints again: the status
     // bar says now that the computation is over, so that "Wait..." and its bar never stand
@@ -87,10 +87,11 @@ void StatusBarProgress::Pace()
             Serve();
         return;
     }
-    // The status bar draws a new message at once.
+    bool textChanged = false;
     if (m_nShownText != m_nText && m_pStatusBar) {
-        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
+        ShowMessage(m_nText);
         m_nShownText = m_nText;
+        textChanged = true;
     }
     bool barChanged = false;
     if (!Bar()) {
@@ -110,8 +111,23 @@ void StatusBarProgress::Pace()
     }
     if (m_bServes)
         Serve();
+    else if (textChanged)
+        m_pStatusBar->repaint(); // the text and the bar in one drawing
     else if (barChanged && m_pBar)
         m_pBar->repaint();
+}
+
+void StatusBarProgress::ShowMessage(std::uint32_t textId)
+{
+    // The status bar draws a new message at once, a trip to the display of its own. A loop
+    // over frames has its passes draw the text with the bar, or leaves it (the "Ready" between
+    // two of its frames) to the pass it makes itself right after.
+    const bool drawLater = !m_bServes && m_pStatusBar->updatesEnabled();
+    if (drawLater)
+        m_pStatusBar->setUpdatesEnabled(false);
+    m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
+    if (drawLater)
+        m_pStatusBar->setUpdatesEnabled(true);
 }
 
 void StatusBarProgress::ShowBar()

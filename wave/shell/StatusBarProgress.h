@@ -55,6 +55,8 @@ private:
     void Pace();
     // Puts the bar over the last pane, made at the first computation that shows it.
     void ShowBar();
+    // Shows a text in the message pane; drawn at once while the passes serve the events.
+    void ShowMessage(std::uint32_t textId);
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,121 @@ TEST(ProgressCostTest, TheRecognitionWindowsBarFollowsItsPercentage)
         const int percent = std::stoi(shown);
         EXPECT_TRUE(cost.windowBarValues.count(percent)) << "the bar was never drawn at " << shown;
     }
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+// Counts the drawings of each window: the requests that bring its pixels on the screen up to
+// date, made at once (a repaint) or at a pass of the event loop. Each is a trip to the display.
+class WindowDrawings : public QObject {
+public:
+    WindowDrawings() { qApp->installEventFilter(this); }
+    ~WindowDrawings() override { qApp->removeEventFilter(this); }
+    WindowDrawings(const WindowDrawings&) = delete;
+    WindowDrawings& operator=(const WindowDrawings&) = delete;
+
+    int of(const QWidget* window) const
+    {
+        const auto found = counts_.find(window);
+        return found == counts_.end() ? 0 : found->second;
+    }
+    // The drawings of progress windows, all of them (each gone once its loop ends).
+    int ofProgressWindows() const { return progressWindows_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) {
+            ++counts_[widget];
+            if (qobject_cast<CLoadProgressDlg*>(widget))
+                ++progressWindows_;
+        }
+        return false;
+    }
+
+private:
+    std::map<const QWidget*, int> counts_;
+    int progressWindows_ = 0;
+};
+
+// Stands between the processing manager and the frame's status-bar progress and notes the
+// most drawings of the frame that one report of a computation's progress made.
+class DrawingsPerReport final : public TfProgress {
+public:
+    DrawingsPerReport(CMainFrame& frame, const WindowDrawings& drawings)
+        : frame_(frame), drawings_(drawings), inner_(frame.ProcMan().m_pStatusProgress)
+    {
+        frame_.ProcMan().m_pStatusProgress = this;
+    }
+    ~DrawingsPerReport() override { frame_.ProcMan().m_pStatusProgress = inner_; }
+    DrawingsPerReport(const DrawingsPerReport&) = delete;
+    DrawingsPerReport& operator=(const DrawingsPerReport&) = delete;
+
+    void Begin(std::uint32_t textId, std::int32_t range) override
+    {
+        // Each frame of the batch begins with its map.
+        if (textId == TextWigner)
+            progressWindowAtFrames.push_back(drawings_.ofProgressWindows());
+        Note([&] { inner_->Begin(textId, range); });
+    }
+    void Step() override { Note([&] { inner_->Step(); }); }
+    void End() override { Note([&] { inner_->End(); }); }
+    bool Cancelled() override { return inner_->Cancelled(); }
+    void ServeEvents(bool serve) override { inner_->ServeEvents(serve); }
+
+    int most = 0;
+    // The drawings of progress windows so far, as each frame's map began.
+    std::vector<int> progressWindowAtFrames;
+
+private:
+    template <typename Report>
+    void Note(const Report& report)
+    {
+        const int before = drawings_.of(&frame_);
+        report();
+        most = std::max(most, drawings_.of(&frame_) - before);
+    }
+
+    CMainFrame& frame_;
+    const WindowDrawings& drawings_;
+    TfProgress* inner_;
+};
+
+// The batch recognition over frames long enough that the status bar shows each frame's text
+// and bar, and the progress window a new percentage at each frame: the status bar's text and
+// bar come in one drawing of the frame, and "Ready" between two frames is drawn by the pass of
+// the events that follows; the progress window's bar and percentage are drawn together, in
+// the pass that the new percentage brings.
+TEST(ProgressCostTest, TheBatchDrawsTextAndBarOfEachWindowInOneGo)
+{
+    Windows w;
+    constexpr int kFrames = 6;
+    w.Open(Tone(2048, 150, 2000, 6000), kFrames);
+    // Every reading of the clock is a pass of the pacers.
+    SteppingClock clock(ProgressPacer::kEvery);
+    WindowDrawings drawings;
+    DrawingsPerReport perReport(*w.frame, drawings);
+    ProgressCost cost(w.frame->statusBar());
+    std::set<std::string> said;
+    QObject::connect(w.frame->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& text) { said.insert(text.toStdString()); });
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_TRUE(w.frame->Slot(0).overlayChanged) << "the run completed";
+    ASSERT_TRUE(said.count("Auto recognizing process...")) << "the status bar showed no search";
+    ASSERT_GT(cost.statusBarPaints, 0) << "the status bar's bar was not drawn";
+    EXPECT_EQ(perReport.most, 1) << "a report of progress drew the frame more than once";
+    ASSERT_GE(cost.percentages.size(), static_cast<std::size_t>(kFrames - 1));
+    // From one frame to the next: its new percentage, drawn once.
+    const std::vector<int>& at = perReport.progressWindowAtFrames;
+    ASSERT_EQ(at.size(), static_cast<std::size_t>(kFrames));
+    for (std::size_t k = 1; k < at.size(); ++k)
+        EXPECT_LE(at[k] - at[k - 1], 1) << "frame " << k;
+    EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
     w.prompt.queueAnswer(plat::IDNO);
 }
 

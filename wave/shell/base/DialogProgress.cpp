@@ -43,10 +43,14 @@ void DialogProgress::setPos(int percent)
     if (!dialog_)
         return;
     // The bar and its percentage are drawn as they change (at most once a percent); the
-    // events are served at the pacer's passes, as when a stop is asked for.
-    dialog_->ShowPos(percent);
-    if (pacer_.Due())
+    // events are served at the pacer's passes, as when a stop is asked for. At a pass they
+    // are drawn there, with the rest of the window: each drawing is a trip to the display.
+    if (pacer_.Due()) {
+        dialog_->QueuePos(percent);
         dialog_->PumpMessages();
+    } else {
+        dialog_->ShowPos(percent);
+    }
 }
 
 void DialogProgress::setText(const std::string& text)

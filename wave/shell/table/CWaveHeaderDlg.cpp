@@ -1415,9 +1415,11 @@ bool CWaveHeaderDlg::RecognizeFrames()
     try {
         BinaryFile file(m_strPath, BinaryFile::Mode::Read);
         for (std::uint32_t i = 0; i < m_nFrames; ++i) {
+            // The position first: a pass of the events that it brings draws it and hears a
+            // stop, which the question right after then finds without a pass of its own.
+            shown.show(i, m_nFrames);
             if (progress.stopRequested())
                 return false;
-            shown.show(i, m_nFrames);
             TAG_OSC_FRAME_INFO& record = (*m_pFrames)[i];
             const std::uint32_t n = record.wave.samples;
             // A frame longer than the buffer ends the run as a read error, never overruns it.
