@@ -314,10 +314,15 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     // What the data thread wrote since the last flush belongs to the file being let go: it
     // reaches that file before the stream turns to the next one (or to none).
     if (stream_.File() != nullptr && stream_.File() != file && !dontWriteData_) {
+        const std::uint64_t droppedBefore = stream_.HitsDropped();
         FlushData();
         if (fileKeptAtStop_) {
             SyncDataFile(CDataStream::Sync::Wait);
             dataSaved_ = true;
+            // The modules' stop told the hits not written until then; those it drained while
+            // they stopped reach the file only now, and a file that failed takes none of them.
+            if (const std::uint64_t late = stream_.HitsDropped() - droppedBefore; late != 0)
+                logText(plat::format(text(dataman_ids::HITS_NOT_WRITTEN), std::to_string(late)));
         }
     }
     fileKeptAtStop_ = false;
