@@ -410,7 +410,7 @@ bool CDataMan::SyncDataFile(CDataStream::Sync sync)
 void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 {
     // A file gone from the disk keeps none of the hits written into it.
-    if (failure.report && failure.osError == ENOENT)
+    if (failure.fileGone)
         stream_.CountDropped(HitsInFile());
     // The data file takes nothing more, and the waveforms stop with it: the recording flag
     // goes off, so that OSC Record no longer shows them recorded.
