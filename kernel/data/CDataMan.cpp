@@ -309,10 +309,15 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     // What the data thread wrote since the last flush belongs to the file being let go: it
     // reaches that file before the stream turns to the next one (or to none).
     if (stream_.File() != nullptr && stream_.File() != file && !dontWriteData_) {
+        const std::uint64_t droppedBefore = stream_.HitsDropped();
         FlushData();
         if (fileKeptAtStop_) {
             SyncDataFile(CDataStream::Sync::Wait);
             dataSaved_ = true;
+            // The modules' stop told the hits not written until then; those it drained while
+            // they stopped reach the file only now, and a file that failed takes none of them.
+            if (const std::uint64_t late = stream_.HitsDropped() - droppedBefore; late != 0)
+                logText(plat::format(text(dataman_ids::HITS_NOT_WRITTEN), std::to_string(late)));
         }
     }
     fileKeptAtStop_ = false;
@@ -400,7 +405,7 @@ bool CDataMan::SyncDataFile(CDataStream::Sync sync)
 void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 {
     // A file gone from the disk keeps none of the hits written into it.
-    if (failure.report && failure.osError == ENOENT)
+    if (failure.fileGone)
         stream_.CountDropped(HitsInFile());
     // The data file takes nothing more, and the waveforms stop with it: the recording flag
     // goes off, so that OSC Record no longer shows them recorded.

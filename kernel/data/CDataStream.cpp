@@ -97,6 +97,7 @@ void CDataStream::SetFile(IStreamFile* file)
         queued_->Attach(background_ ? file : nullptr);
     file_ = file;
     failureReported_ = false;
+    goneFound_ = false;
     sealed_ = 0;
     std::uint64_t length = 0;
     if (file)
@@ -189,8 +190,11 @@ bool CDataStream::SyncFile(FlushFailure* failure, Sync sync)
         return true;
     const bool queued = sync == Sync::Queued && sink() == queued_.get();
     int osError = 0;
-    if (!(queued ? queued_->RequestFlushToDisk(&osError) : sink()->FlushToDisk(&osError)))
+    if (!(queued ? queued_->RequestFlushToDisk(&osError) : sink()->FlushToDisk(&osError))) {
+        if (osError == ENOENT && failure != nullptr && !std::exchange(goneFound_, true))
+            failure->fileGone = true;
         return failed(osError, failure);
+    }
     std::uint64_t length = 0;
     if (sink()->Length(&length, nullptr))
         dataStart_ = length;

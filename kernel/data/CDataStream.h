@@ -31,6 +31,9 @@ public:
         // True for the first failure since the file was handed over: a full disk is reported
         // once, not at every flush.
         bool report = false;
+        // True the first time the file is found deleted under the recording, whatever failed
+        // before (a full disk): every hit it held goes with it.
+        bool fileGone = false;
     };
 
     // Allocates the buffer when there is none; false when that failed.
@@ -120,6 +123,7 @@ private:
     IStreamFile* file_ = nullptr;
     std::uint64_t dataStart_ = 0;
     bool failureReported_ = false;
+    bool goneFound_ = false;
     int sealed_ = 0; // the error since which the file takes nothing more (0: it does)
     std::size_t hitsBuffered_ = 0;
     bool holding_ = false;

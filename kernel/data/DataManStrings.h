@@ -25,6 +25,8 @@ inline constexpr std::uint32_t POST_MESSAGE_FAILED = 20134;
 inline constexpr std::uint32_t EVENT_DATA = 20135;
 inline constexpr std::uint32_t READ_BUFFER_FAILED = 20137;
 inline constexpr std::uint32_t AVERAGING_NOT_AVAILABLE = 20142;
+// Hits that a failed data file did not take (the text the modules' stop tells them with).
+inline constexpr std::uint32_t HITS_NOT_WRITTEN = 29012;
 // Hits held after a limit for a restart that never started, given up.
 inline constexpr std::uint32_t HELD_HITS_NOT_WRITTEN = 29014;
 // Oscillogram records and waveform-file descriptors that are refused.

@@ -279,11 +279,33 @@ void SoakRun::Locate()
     Note("locate-file on " + recording.filename().string() + " into the folder: " + Status(*status));
 }
 
+// The data file the operator's program holds open, the one it records into: a file it has
+// closed is a finished recording, and a clean-up that deletes one takes its hits with it
+// through no fault of the program's.
+fs::path SoakRun::LiveRecording() const
+{
+    if (!program_.Running())
+        return {};
+    std::error_code ec;
+    const fs::path fds = fs::path("/proc") / std::to_string(program_.Pid()) / "fd";
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && target.parent_path() == fs::weakly_canonical(data_, ec) && target.extension() == ".qrd" &&
+            target.filename().string().rfind("Tank#", 0) == 0)
+            return target;
+    }
+    return {};
+}
+
 void SoakRun::DeleteLive()
 {
-    const fs::path recording = NewestRecording();
+    const fs::path recording = LiveRecording();
+    if (recording.empty()) {
+        Note("no data file is being recorded: nothing deleted");
+        return;
+    }
     std::error_code ec;
-    if (!recording.empty() && fs::remove(recording, ec)) {
+    if (fs::remove(recording, ec)) {
         deleted_.insert(recording);
         Note("deleted " + recording.filename().string());
     }

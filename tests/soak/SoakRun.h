@@ -63,6 +63,7 @@ private:
     void DeleteLive();
     void NoteKilledAcquisition();
     std::filesystem::path NewestRecording() const;
+    std::filesystem::path LiveRecording() const;
     int NextNumber() const;
     std::string Address(int which) const;
 

@@ -314,6 +314,11 @@ protected:
         return head.firstRecord;
     }
 
+    static std::string DataNameOf(const TAG_MEAS_HEADER& header)
+    {
+        return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
+    }
+
     HeldPrompt held{prompt};
 };
 
@@ -417,6 +422,63 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
                                                << KernelConsole(kernel);
     Quit();
     disk.reset();
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
+}
+
+// The link to the modules drops while a time limit's restart waits for them to log in again,
+// and the operator does not reconnect: the restart never starts. When the program ends, the
+// hits that came after the limit, held for the restart's files, are told as not written.
+TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBackAreToldAtTheEnd)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    const std::string address = emulator->options().address;
+    bool dropped = false;
+    held.Add({"Are you sure you want to stop system work?", {},
+              [&] {
+                  if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u) {
+                      emulator->closeConnections();
+                      dropped = true;
+                  }
+                  return dropped;
+              },
+              plat::IDNO, 60000});
+    held.Add({"Connection to network device " + address + " failed!", {}, {}, plat::IDNO, 0});
+    held.Add({"No connection with network device", {}, {}, plat::IDNO, 0});
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+    Trigger(main_cmd::Stop);
+    ASSERT_TRUE(dropped) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& question : prompt.questions())
+                if (question.text.rfind("Connection to network device", 0) == 0)
+                    return true;
+            return false;
+        },
+        kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    // The session ends with the restart's files still waiting.
+    frame->EndSession();
+    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+    const auto told = [&] {
+        std::uint64_t n = 0;
+        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
+        const std::string console = KernelConsole(kernel);
+        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
+            n += std::stoull((*it)[1].str());
+        return n;
+    };
+    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
+    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
+              << " told as not written\n";
+    EXPECT_GT(told(), 0u);
+    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
+                                               << Questions() << KernelConsole(kernel);
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
