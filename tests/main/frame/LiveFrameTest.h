@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <vector>
 #include <string>
 
@@ -118,6 +120,17 @@ protected:
             for (const auto& line : log->Lines())
                 all += line + "\n";
         return all;
+    }
+
+    // The hits the kernel's console told as not written to the data file, over all its lines.
+    static std::uint64_t HitsToldAsNotWritten(CKernel& kernel)
+    {
+        std::uint64_t n = 0;
+        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
+        const std::string console = KernelConsole(kernel);
+        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
+            n += std::stoull((*it)[1].str());
+        return n;
     }
 
     bool HardwareReady(CKernel& kernel) const

@@ -27,7 +27,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -406,14 +405,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
     emulator->stopHits();
     const std::uint64_t sent = emulator->hitsSent();
     const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
-    const auto told = [&] {
-        std::uint64_t n = 0;
-        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
-        const std::string console = KernelConsole(kernel);
-        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
-            n += std::stoull((*it)[1].str());
-        return n;
-    };
+    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
     QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
     std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
               << " told as not written\n";
@@ -465,14 +457,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBac
     // The session ends with the restart's files still waiting.
     frame->EndSession();
     const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
-    const auto told = [&] {
-        std::uint64_t n = 0;
-        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
-        const std::string console = KernelConsole(kernel);
-        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
-            n += std::stoull((*it)[1].str());
-        return n;
-    };
+    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
     QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
     std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
               << " told as not written\n";

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <string>
 
 namespace {
@@ -22,15 +21,7 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4848)); }
 
     // The hits the console told as not written.
-    std::uint64_t Told()
-    {
-        std::uint64_t n = 0;
-        const std::regex notWritten(R"((\d+) hits were not written to the data file)");
-        const std::string console = KernelConsole(program->Kernel());
-        for (auto it = std::sregex_iterator(console.begin(), console.end(), notWritten); it != std::sregex_iterator(); ++it)
-            n += std::stoull((*it)[1].str());
-        return n;
-    }
+    std::uint64_t Told() { return HitsToldAsNotWritten(program->Kernel()); }
 };
 
 TEST_F(StopOnAFullDiskTest, EveryHitSentIsInTheFileOrToldAsNotWritten)
