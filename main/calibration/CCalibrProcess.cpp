@@ -21,6 +21,7 @@ constexpr std::uint32_t kTesting = 20077;
 constexpr std::uint32_t kFinishingText = 28334;
 constexpr std::uint32_t kNoEmitter = 25300;
 constexpr std::uint32_t kNoMemory = 25301;
+constexpr std::uint32_t kPartlyRecorded = 25302;
 
 constexpr std::uint32_t kNoiseStarted = 21049, kNoiseAgain = 21050, kNoiseDone = 21051, kNoiseStopped = 21053;
 constexpr std::uint32_t kPrelimStarted = 21054, kPrelimAgain = 21055, kPrelimDone = 21056, kPrelimStopped = 21058;
@@ -550,6 +551,7 @@ void CCalibrProcess::StartCalibr()
     run_.seconds = 0;
     cycleTick_ = 0;
     emitter_ = NextEmitter(-1);
+    notWrittenAtStart_ = control_.HitsNotWritten();
     if (run_.settings.moduleEmission != 0) {
         if (emitter_ < 0) {
             prompt_.messageBox(Text(kNoEmitter), {}, plat::MB_OK | plat::MB_ICONERROR);
@@ -1115,6 +1117,7 @@ void CCalibrProcess::JudgeCalibration()
     }
     Event(kEvCalibrDone);
     Marker(kCalibrDone, s.calibMarkers);
+    TellPartlyRecorded();
     ClearStateBits(kPrelimBit | kCalibrBit);
     countdown_ = 2;
     stage_ = kPrelimStarting;
@@ -1124,4 +1127,15 @@ void CCalibrProcess::JudgeCalibration()
     Finish(true, true);
     if (s.restoreGainThreshold != 0)
         RestoreChannelSettings();
+}
+
+// A calibration whose hits the data file could not all take is accomplished live, but its
+// recording cannot give the same result on review: the result files and the operator are told
+// so once, at the accomplishment.
+void CCalibrProcess::TellPartlyRecorded()
+{
+    if (control_.HitsNotWritten() <= notWrittenAtStart_)
+        return;
+    Marker(kPartlyRecorded, run_.settings.calibMarkers);
+    prompt_.messageBox(Text(kPartlyRecorded), {}, plat::MB_OK | plat::MB_ICONWARNING);
 }

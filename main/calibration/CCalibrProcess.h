@@ -104,6 +104,7 @@ private:
     // next call go with it.
     // A recording's pack from an emitter before the last one's starts the run's evaluation again.
     void RestartOnEmitterOrder(std::uint32_t channel);
+    void TellPartlyRecorded();
     void WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
                          const std::vector<std::size_t>& keepFrom, int last);
     bool RebuildChannelMaps();
@@ -179,6 +180,8 @@ private:
     std::int32_t emitter_ = -1;
     // The place in the emitters' order of the last pack the evaluation of a recording took.
     std::int32_t reviewedEmitter_ = -1;
+    // The data file's hits not written when the stage started.
+    std::uint64_t notWrittenAtStart_ = 0;
     std::int32_t stage_ = kIdle;
     std::int32_t countdown_ = 0;
     std::int32_t settle_ = 0;

@@ -1,6 +1,7 @@
 #include "main/calibration/CKernelCalibr.h"
 
 #include "kernel/core/CKernel.h"
+#include "kernel/managers/IDataManager.h"
 
 bool CKernelCalibr::GetNoiseStatistics(std::uint32_t channel, std::uint16_t seconds, float* asl, float* std)
 {
@@ -92,3 +93,9 @@ std::int32_t CKernelCalibr::CalibrFlags() const { return kernel_.m_nCalibrFlags.
 void CKernelCalibr::SetCalibrFlags(std::int32_t flags) { kernel_.m_nCalibrFlags.store(flags); }
 
 bool CKernelCalibr::FileViewBusy() const { return kernel_.m_bDataLoaded != 0 || kernel_.m_bLoading != 0; }
+
+std::uint64_t CKernelCalibr::HitsNotWritten() const
+{
+    const IDataManager* data = kernel_.GetDataManPtr();
+    return data != nullptr ? data->HitsNotWritten() : 0;
+}

@@ -50,6 +50,7 @@ public:
     std::int32_t CalibrFlags() const override;
     void SetCalibrFlags(std::int32_t flags) override;
     bool FileViewBusy() const override;
+    std::uint64_t HitsNotWritten() const override;
 
 private:
     CKernel& kernel_;

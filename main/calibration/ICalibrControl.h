@@ -42,6 +42,8 @@ public:
     virtual void SetCalibrFlags(std::int32_t flags) = 0;
     // A recorded file is shown or a data file is loading: the run waits.
     virtual bool FileViewBusy() const = 0;
+    // The hits taken that the data file could not take, over the program's run so far.
+    virtual std::uint64_t HitsNotWritten() const = 0;
 };
 
 // What the run needs of the frame beyond the location manager: the results window's

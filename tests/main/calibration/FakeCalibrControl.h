@@ -73,6 +73,7 @@ public:
         journal.push_back("switch ch" + std::to_string(c) + (on ? " on" : " off"));
     }
     bool CalibratorOn(std::uint32_t c) const override { return calibrators.count(c) != 0; }
+    std::uint64_t HitsNotWritten() const override { return notWritten; }
     void StopCalibr(std::uint32_t c) override
     {
         if (calibrators.erase(c) != 0)
@@ -106,6 +107,7 @@ public:
     std::vector<std::string> journal;
     std::int32_t flags = 0;
     bool fileView = false;
+    std::uint64_t notWritten = 0;
     std::function<void()> onStopLoc;
 
 private:

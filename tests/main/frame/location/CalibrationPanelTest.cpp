@@ -7,6 +7,7 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/SaveRendering.h"
 
 #include "common/CfgText.h"
@@ -1603,6 +1604,55 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
 }
 
 
+// A calibration runs while the data disk fills: the data file takes no more of its hits, yet
+// the calibration goes on to its end live. Its accomplishment says, once, that its recording
+// holds only part of it, in the calibration's file beside the accomplishment and to the
+// operator.
+TEST_F(CalibrationPanelTest, ACalibrationAccomplishedOnAFullDataDiskSaysItsRecordingHoldsOnlyPartOfIt)
+{
+    const std::string partly = "The data file holds only part of the calibration";
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.emitCount = 5;
+                                                                s.calibMarkers = 1;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 20, 67);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Results().packCounter > 1; }, kTimeoutMs)) << Questions();
+    FullDisk disk(DataFolder(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 120000))
+        << Run()->Caption() << "\n" << Questions();
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    ASSERT_GT(HitsToldAsNotWritten(kernel), 0u) << KernelConsole(kernel);
+
+    const std::string asked = Questions();
+    ASSERT_NE(asked.find(partly), std::string::npos) << asked;
+    EXPECT_EQ(asked.find(partly), asked.rfind(partly)) << "told once\n" << asked;
+    std::vector<std::string> texts;
+    for (const auto& record : loc_test::MarkerTextRecords(calibrated))
+        texts.push_back(record.second);
+    const auto accomplished = std::find(texts.begin(), texts.end(), "Calibration accomplished");
+    ASSERT_NE(accomplished, texts.end()) << ::testing::PrintToString(texts);
+    ASSERT_NE(std::next(accomplished), texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(*std::next(accomplished), partly);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), partly), 1);
+}
+
+
 // How a measurement ends while a calibration's emitter fires.
 struct CalibrationEnding {
     enum class By { Stop, TimeLimit, PulseLimit, NewMeasurement, LostLink, ClosedScheme };
@@ -1810,6 +1860,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CalibrationEnding{"LostLink", CalibrationEnding::By::LostLink},
                       CalibrationEnding{"SchemeClosedWhileItRuns", CalibrationEnding::By::ClosedScheme}),
     [](const ::testing::TestParamInfo<CalibrationEnding>& info) { return std::string(info.param.name); });
+
 // The source amplitude of each located hit of a located-event file (the upper twelve bits of
 // its word at 30), by the hit's channel and time.
 std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> SourceAmplitudes(const fs::path& path)
