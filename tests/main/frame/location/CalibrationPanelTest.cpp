@@ -1604,6 +1604,64 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
 }
 
 
+// A calibration of seven pulses an emitter in which the fourth channel hears no pulse: its
+// quality of the pulse count is too low, the operator answers Yes to excluding it, and the
+// program starts the calibration again without it and accomplishes it. File > Open evaluates
+// the recording into the accomplished attempt's results, not the rejected one's, and writes
+// the calibration's file as the live run did.
+TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAttemptItAccomplished)
+{
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.emitCount = 7;
+                                                                s.quality[0].passLevel = 0.5f;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 61);
+    hits.averagePeriodMs = 500;
+    hits.deafChannels = {kChannels - 1};
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kRunning; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 180000))
+        << Run()->Caption() << "\n" << Questions();
+    const std::string asked = Questions();
+    ASSERT_NE(asked.find("Low calibration quality obtained"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Low calibration quality obtained"), asked.rfind("Low calibration quality obtained"))
+        << "asked once: the restart passes without the excluded channel\n" << asked;
+    const std::uint64_t atEnd = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::vector<std::uint32_t> livePacks = PacksPerEmitter(window->Results());
+    const std::vector<std::uint32_t> liveHeard = HeardPerPair(window->Results());
+    EXPECT_EQ(livePacks, (std::vector<std::uint32_t>{7, 7, 7, 0})) << "the accomplished attempt, without the fourth";
+    const std::vector<char> liveFile = BytesOf(calibrated);
+    const fs::path live = dir / "calibrated-live.qrd";
+    std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
+
+    fs::remove(calibrated);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PacksPerEmitter(window->Results()), livePacks);
+    EXPECT_EQ(HeardPerPair(window->Results()), liveHeard);
+    ASSERT_TRUE(fs::exists(calibrated));
+    EXPECT_EQ(HitRecords(calibrated), HitRecords(live)) << "hits in the calibration's file, on review and live";
+    EXPECT_EQ(LastHitSecond(calibrated), LastHitSecond(live)) << "the review's last pack";
+    SaveRendering(*window, RenderPath("calibr_excluded_review.png"));
+}
+
 // A calibration runs while the data disk fills: the data file takes no more of its hits, yet
 // the calibration goes on to its end live. Its accomplishment says, once, that its recording
 // holds only part of it, in the calibration's file beside the accomplishment and to the
