@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <vector>
 #include <string>
@@ -32,8 +33,10 @@
 // files, and the profile in a home of the test's own. Needs the X server.
 class LiveFrameTest : public LiveKernelTest {
 protected:
-    // Call first in the test's SetUp; skips the test without an X server.
-    void StartRig(std::uint32_t channels, std::uint32_t salt)
+    // Call first in the test's SetUp; skips the test without an X server. `tune` sets the
+    // emulator's options beyond the rig's.
+    void StartRig(std::uint32_t channels, std::uint32_t salt,
+                  const std::function<void(emu::EmulatorOptions&)>& tune = {})
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the X server";
@@ -41,7 +44,7 @@ protected:
         // The profile's folder is taken once per process: each test names its own, or the
         // recent files of one test would show in the next.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((dir / "home").string()));
-        ASSERT_NO_FATAL_FAILURE(StartEmulator(channels, salt));
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(channels, salt, tune));
         messenger = std::make_unique<plat::QtMessenger>();
         const std::filesystem::path written = WriteConfig();
         std::filesystem::copy_file(written, ConfigPath(), std::filesystem::copy_options::overwrite_existing);

@@ -61,6 +61,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <iostream>
+#include <sstream>
 #include <sys/wait.h>
 #include <tuple>
 
@@ -1919,6 +1921,244 @@ INSTANTIATE_TEST_SUITE_P(
                       CalibrationEnding{"SchemeClosedWhileItRuns", CalibrationEnding::By::ClosedScheme}),
     [](const ::testing::TestParamInfo<CalibrationEnding>& info) { return std::string(info.param.name); });
 
+// The hits of one long run of the program, as the emulator sent them (its hit journal) and as
+// the data files hold them: those sent that no file holds, by acquisition and channel.
+class CalibrationLongRunTest : public CalibrationPanelEndingTest {
+protected:
+    // A series's limit the modules' hits reach while a calibration fires, well after it began.
+    static constexpr std::int32_t kSeriesLimit = 2000;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5353, [this](emu::EmulatorOptions& o) { o.hitJournal = Journal(); }));
+    }
+
+    fs::path Journal() const { return dir / "hits-sent.txt"; }
+
+    using Key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+
+    // Every hit of every data file of the run.
+    std::map<Key, std::uint32_t> HitsInFiles(std::uint64_t* total) const
+    {
+        std::map<Key, std::uint32_t> held;
+        *total = 0;
+        for (const auto& entry : fs::directory_iterator(DataFolder())) {
+            loc_test::ForEachHit(entry.path(), [&](const TAG_EV_DATA_OUT& h) {
+                ++held[Key{h.channel, h.amplitude, h.duration, h.riseTime, h.counts}];
+                ++*total;
+            });
+        }
+        return held;
+    }
+
+    // The journal's hits no file holds: "acquisition N: M hits (first at T ticks on channel C)";
+    // `afterLimit` counts those of acquisition `limited` stamped from `limitTicks` on.
+    std::string Missing(std::map<Key, std::uint32_t> held, std::uint32_t limited = 0, std::uint64_t limitTicks = 0,
+                        std::uint64_t* afterLimit = nullptr) const
+    {
+        emulator->stopHits();
+        std::ifstream in(Journal());
+        std::string line, tag;
+        std::map<std::uint32_t, std::pair<std::uint32_t, std::string>> byAcquisition;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::uint32_t acquisition = 0, channel = 0, ticks = 0, amplitude = 0, duration = 0, rise = 0, counts = 0;
+            if (!(words >> tag >> acquisition >> channel >> ticks >> amplitude >> duration >> rise >> counts) ||
+                tag != "hit")
+                continue;
+            auto found = held.find(Key{channel, amplitude, duration, rise, counts});
+            if (found != held.end() && found->second > 0) {
+                --found->second;
+                continue;
+            }
+            if (afterLimit != nullptr && acquisition == limited && ticks >= limitTicks)
+                ++*afterLimit;
+            auto& [n, first] = byAcquisition[acquisition];
+            if (n++ == 0)
+                first = std::to_string(ticks) + " ticks on channel " + std::to_string(channel);
+        }
+        std::string all;
+        for (const auto& [acquisition, missing] : byAcquisition)
+            all += "acquisition " + std::to_string(acquisition) + ": " + std::to_string(missing.first) +
+                   " hits (first at " + missing.second + ")\n";
+        for (const auto& entry : fs::directory_iterator(DataFolder())) {
+            const TAG_MEAS_HEADER h = loc_test::MeasHeaderOf(entry.path());
+            all += entry.path().filename().string() + ": " + std::to_string(HitRecords(entry.path())) +
+                   " hits, stop reason " + std::to_string(h.stopReason) + "\n";
+        }
+        return all;
+    }
+
+    // New Measurement into `name`, stopping after `pulseLimit` hits (going on into the next
+    // files with `restart`), until Start is offered.
+    void PrepareAs(const QString& name, std::int32_t pulseLimit, bool restart)
+    {
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restartBox = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restartBox != nullptr && restartBox->isChecked() != restart)
+                restartBox->click();
+            return FillDetails(d, data, name, pulseLimit);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+        QAction* start = FindAction(*frame, "&Start");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    }
+
+    // The panel's calibration started, until an emitter fires and the run has taken packs.
+    void CalibrationFiring()
+    {
+        CKernel& kernel = program->Kernel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ButtonEnabled(*frame, main_cmd::CalibrStart); }, kTimeoutMs))
+            << Questions();
+        Click(*frame, main_cmd::CalibrStart);
+        CCalibrWnd* results = host->Calibration()->ResultsWindow();
+        ASSERT_NE(results, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::int32_t emitting = Run()->EmitterChannel();
+                return emitting >= 0 && kernel.H_IsChannelCalibrated(std::uint32_t(emitting)) != 0 &&
+                       results->Results().packCounter > 1;
+            },
+            kTimeoutMs))
+            << Run()->Caption() << "\n" << Questions();
+    }
+
+    // The modules' hits from the next start of acquisition on: `rate` a second on each
+    // channel. (A change while they acquire would start their clock again.)
+    void Hits(std::uint32_t rate, std::uint32_t seed)
+    {
+        emulator->stopHits();
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, rate, seed);
+        hits.averagePeriodMs = 500;
+        hits.reseedEachStart = true;
+        emulator->startHits(hits);
+    }
+};
+
+// One run of the program against one emulator in which a calibration ends in turn by a lost
+// link, by a pulse limit whose measurement goes on into the next files, and by a new
+// measurement asked for while measuring, then by the operator's Stop: every hit the modules
+// sent is in a data file or told as not written.
+TEST_F(CalibrationLongRunTest, EveryHitSentThroughCalibrationsEndedEveryWayIsInAFileOrTold)
+{
+    schemeProfile.clear();
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, false,
+                                     [](TAG_CLB_SETTINGS& s) {
+                                         s.emitCount = 30;
+                                         s.testPulses = 30;
+                                     }),
+                         0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    Hits(20, 71);
+
+    // A lost link; the boards back, a measurement that goes on into the next files at its limit.
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    ASSERT_NO_FATAL_FAILURE(EndMeasurement(CalibrationEnding::By::LostLink));
+    Hits(20, 73);
+    ASSERT_NO_FATAL_FAILURE(PrepareAs("Series.qrd", kSeriesLimit, true));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+
+    // The limit while the calibration fires: the next files start of themselves.
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    const std::string first = MeasurementFile();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MeasurementFile() != first && kernel.GetSystemState() == 1; }, 90000))
+        << Questions();
+
+    // A new measurement asked for while the calibration fires, before the next limit.
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    ASSERT_NO_FATAL_FAILURE(PrepareAs("Next.qrd", 100000, false));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+
+    // The operator's Stop at last.
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    emulator->stopHits();
+
+    std::uint64_t inFiles = 0;
+    const std::map<Key, std::uint32_t> held = HitsInFiles(&inFiles);
+    const std::uint64_t sent = emulator->hitsSent(), told = HitsToldAsNotWritten(kernel);
+    std::cout << "hits sent " << sent << ", in the files " << inFiles << ", told as not written " << told << "\n";
+    EXPECT_EQ(inFiles + told, sent) << Missing(held) << KernelConsole(kernel);
+}
+
+// One run of the program against one emulator whose fourth channel hears no calibrator pulse:
+// a calibration that excludes that channel at the operator's Yes and starts again, a new
+// measurement asked for while the preliminary calibration fires, a time limit while a noise
+// test counts, and the next Start running the noise test left armed, then the operator's Stop.
+// Every hit the modules sent is in a data file or told as not written, but for those the
+// modules stamped after the time limit.
+TEST_F(CalibrationLongRunTest, EveryHitSentThroughExclusionPreliminaryAndNoiseTestEndingsIsInAFileOrTold)
+{
+    constexpr std::int64_t kNoiseLimitSeconds = 12;
+    schemeProfile.clear();
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, false,
+                                     [](TAG_CLB_SETTINGS& s) {
+                                         NoiseTestByItsLevelDelta(60)(s);
+                                         ThreePulsesEachAllPassing(s);
+                                         s.emitCount = 5;
+                                         s.testPulses = 30;
+                                         s.quality[0].passLevel = 0.5f;
+                                     }),
+                         0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 20, 97);
+    hits.averagePeriodMs = 250;
+    hits.reseedEachStart = true;
+    hits.deafChannels = {kChannels - 1};
+    emulator->startHits(hits);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+
+    // The calibration judged, the deaf channel excluded at Yes, the calibration started again.
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Questions().find("Low calibration quality") != std::string::npos; }, 120000))
+        << Questions();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Run()->Run().active != 0 && host->Calibration()->ResultsWindow()->Results().packCounter > 1; },
+        kTimeoutMs))
+        << Run()->Caption() << "\n" << Questions();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Run().active == 0; }, kTimeoutMs)) << Run()->Caption();
+
+    // A new measurement while the preliminary calibration fires; the next one stops at its time.
+    Click(*frame, main_cmd::CalibrPrelim);
+    ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
+    ASSERT_NO_FATAL_FAILURE(PrepareAs("Next.qrd", 100000, false));
+    kernel.D_SetIsType(1, 0, 0, 0, 0);
+    kernel.D_SetRealLimitTime(0, kNoiseLimitSeconds, 1000000);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+
+    // The noise test counts when the time is over.
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Run().active != 0 && Run()->Run().seconds > 1; }, kTimeoutMs))
+        << Questions();
+    ASSERT_NO_FATAL_FAILURE(EndMeasurement(CalibrationEnding::By::TimeLimit));
+
+    // The next Start runs the noise test left armed; the operator stops while it counts.
+    ASSERT_NO_FATAL_FAILURE(PrepareAs("Last.qrd", 100000, false));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Run().active != 0 && Run()->Run().seconds > 2; }, kTimeoutMs))
+        << Run()->Caption() << "\n" << Questions();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    emulator->stopHits();
+
+    std::uint64_t inFiles = 0, afterLimit = 0;
+    const std::map<Key, std::uint32_t> held = HitsInFiles(&inFiles);
+    // The time-limited measurement is the modules' third acquisition.
+    const std::string missing = Missing(held, 3, std::uint64_t(kNoiseLimitSeconds) * 1000000, &afterLimit);
+    const std::uint64_t sent = emulator->hitsSent(), told = HitsToldAsNotWritten(kernel);
+    std::cout << "hits sent " << sent << ", in the files " << inFiles << ", told as not written " << told
+              << ", stamped after the time limit " << afterLimit << "\n";
+    EXPECT_EQ(inFiles + told + afterLimit, sent) << missing << KernelConsole(kernel);
+}
 // The source amplitude of each located hit of a located-event file (the upper twelve bits of
 // its word at 30), by the hit's channel and time.
 std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> SourceAmplitudes(const fs::path& path)
