@@ -479,6 +479,12 @@ void CDataMan::EndSeries()
     hitsForNext_.clear();
 }
 
+void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetMeasTime(hours, minutes);
+}
+
 bool CDataMan::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes,
                                    std::uint32_t intervalUs)
 {
@@ -493,11 +499,29 @@ bool CDataMan::D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec,
     return settings_.D_SetRealLimitTime(startSec, endSec, intervalUs);
 }
 
+void CDataMan::D_StartTime(std::int64_t seconds)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_StartTime(seconds);
+}
+
 void CDataMan::D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit,
                              std::uint32_t fileSizeLimit, std::uint32_t waveformLimit)
 {
     std::lock_guard guard(lock_);
     settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
+}
+
+void CDataMan::D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetIsType(timeOn, hitsOn, countsOn, fileSizeOn, waveformsOn);
+}
+
+void CDataMan::D_SetRepeat(int repeat)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetRepeat(repeat);
 }
 
 void CDataMan::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa,
@@ -622,8 +646,14 @@ void CDataMan::OnStop(bool drainFollows)
 void CDataMan::OnStopDrained()
 {
     std::lock_guard guard(lock_);
-    if (std::exchange(stopLocDue_, false))
-        locFeed_.HandLast();
+    if (!std::exchange(stopLocDue_, false))
+        return;
+    cycleEnding_ = true;
+    callKernel([&] { kernel_->N_StopLoc(0); });
+    hits_.ResetCycle();
+    cycleEnding_ = false;
+    if (messenger_ != nullptr)
+        messenger_->wake();
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -646,10 +676,16 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // an interval that never comes.
     const bool lastOfTimeLimit =
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
-    // The location's blocks are timed by the hits (StoreLiveHit); the stop's last one waits
-    // for the modules' last hits (OnStopDrained).
-    if (!stopLocDue_ && (stopLoc || lastOfTimeLimit))
-        locFeed_.HandLast();
+    // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
+    if (!stopLocDue_) {
+        callKernel([&] {
+            if (stopLoc || lastOfTimeLimit)
+                kernel_->N_StopLoc(0);
+            else
+                kernel_->N_ReadyNew(0);
+        });
+        hits_.ResetCycle();
+    }
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
@@ -764,20 +800,16 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
+    // The hits after the last measurement's limit begin this one's location, as its file.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        hits_.Add(hit, 0);
+    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
         return 0;
     }
     clearChannelStates();
-    // The hits after the last measurement's limit begin this one's location and intervals,
-    // as its file.
-    locFeed_.Reset();
-    for (const TAG_EV_DATA_OUT& hit : hitsForNext_) {
-        locFeed_.Carried(hit);
-        hits_.Add(hit, 0);
-    }
-    hitsForNext_.clear();
     service_.ClearSlots();
     if (decoder_)
         decoder_->OnStoragesReset();
@@ -906,14 +938,6 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
         return;
     hardware_->ApplyThreshold(ch, *threshold);
     changed->push_back(ch);
-}
-
-bool CDataMan::StoreLiveHit(const TAG_EV_DATA_OUT& hit)
-{
-    if (!restart_.Holding()) {
-        locFeed_.Before(hit);
-    }
-    return StoreHit(hit, 0);
 }
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)

@@ -14,7 +14,6 @@
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
 #include "kernel/data/LimitRestart.h"
-#include "kernel/data/LiveLocationFeed.h"
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/LocationLoader.h"
 #include "kernel/data/OscStream.h"
@@ -28,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,30 +169,14 @@ public:
     // Words flushed at the start of a measurement, held until its file is handed over.
     std::size_t HeldWords() const { return stream_.HeldWords(); }
 
-    void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
-    {
-        std::lock_guard guard(lock_);
-        settings_.D_SetMeasTime(hours, minutes);
-    }
+    void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes);
     bool D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs);
     bool D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec, std::uint32_t intervalUs);
-    void D_StartTime(std::int64_t seconds)
-    {
-        std::lock_guard guard(lock_);
-        settings_.D_StartTime(seconds);
-    }
+    void D_StartTime(std::int64_t seconds);
     void D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit, std::uint32_t fileSizeLimit,
                        std::uint32_t waveformLimit);
-    void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
-    {
-        std::lock_guard guard(lock_);
-        settings_.D_SetIsType(timeOn, hitsOn, countsOn, fileSizeOn, waveformsOn);
-    }
-    void D_SetRepeat(int repeat)
-    {
-        std::lock_guard guard(lock_);
-        settings_.D_SetRepeat(repeat);
-    }
+    void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn);
+    void D_SetRepeat(int repeat);
     void D_DontWriteData(int on) { dontWriteData_ = on != 0; }
     void D_DontWritePar(int on) { dontWritePar_ = on != 0; }
     void D_DontWriteNoise(int on) { dontWriteNoise_ = on != 0; }
@@ -282,9 +264,6 @@ public:
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
-    // Keeps a hit the modules sent (lock held), the location first handed the intervals of
-    // the hits' clock that it closes.
-    bool StoreLiveHit(const TAG_EV_DATA_OUT& hit);
     // Per-channel state for the decoders; null beyond the channel count.
     ChannelState* Channel(std::uint32_t channel)
     {
@@ -519,7 +498,6 @@ private:
     friend class CLoadContext;
     friend class ReplayLoader;
     friend class LocationLoader;
-    friend class LiveLocationFeed;
     // The hit storage's cycle and the loader arrays start again (a batch went to location).
     void resetLoadBatch();
 
@@ -600,8 +578,6 @@ private:
     OscStream osc_{*this};
     // A limit's restart between the file it ended and the next measurement's start.
     LimitRestart restart_{stream_, osc_};
-    // The live location's blocks.
-    LiveLocationFeed locFeed_{*this};
 
     // Loaders.
     CLoadContext load_{*this, kernel_, hardware_};

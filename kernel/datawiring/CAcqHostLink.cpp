@@ -203,7 +203,7 @@ WaveformMark::Inputs CAcqHostLink::WaveMark(std::uint32_t channel) const
 
 bool CAcqHostLink::StoreHit(const TAG_EV_DATA_OUT& hit)
 {
-    const bool stored = dm_.StoreLiveHit(hit);
+    const bool stored = dm_.StoreHit(hit, 0);
     if (kernel_.m_bHitMaxOption.load() == 0)
         return stored;
     if (ChannelState* state = dm_.Channel(hit.channel)) {
