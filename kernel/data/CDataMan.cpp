@@ -479,12 +479,6 @@ void CDataMan::EndSeries()
     hitsForNext_.clear();
 }
 
-void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_SetMeasTime(hours, minutes);
-}
-
 bool CDataMan::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes,
                                    std::uint32_t intervalUs)
 {
@@ -497,31 +491,6 @@ bool CDataMan::D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec,
 {
     std::lock_guard guard(lock_);
     return settings_.D_SetRealLimitTime(startSec, endSec, intervalUs);
-}
-
-void CDataMan::D_StartTime(std::int64_t seconds)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_StartTime(seconds);
-}
-
-void CDataMan::D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit,
-                             std::uint32_t fileSizeLimit, std::uint32_t waveformLimit)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
-}
-
-void CDataMan::D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_SetIsType(timeOn, hitsOn, countsOn, fileSizeOn, waveformsOn);
-}
-
-void CDataMan::D_SetRepeat(int repeat)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_SetRepeat(repeat);
 }
 
 void CDataMan::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa,
@@ -625,6 +594,8 @@ void CDataMan::OnStop(bool drainFollows)
     // limit: what comes after is the next measurement's.
     if (!(limitReached_ && limitEndedCycle_)) {
         stopLocDue_ = drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED;
+        if (!stopLocDue_)
+            countUncountedHits();
         OnCycleEnd(1);
     }
     limitReached_ = false;
@@ -648,12 +619,26 @@ void CDataMan::OnStopDrained()
     std::lock_guard guard(lock_);
     if (!std::exchange(stopLocDue_, false))
         return;
+    // The modules close no averaging period at their stop: what came since their last averaged
+    // records is shown as an interval of its own, as a reading of the recording shows it.
+    if (countUncountedHits()) {
+        computeInterval(settings_.IntervalStart());
+        Broadcast(HLIST_GRAPH, 0, 0);
+    }
     cycleEnding_ = true;
     callKernel([&] { kernel_->N_StopLoc(0); });
     hits_.ResetCycle();
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
+}
+
+bool CDataMan::countUncountedHits()
+{
+    bool any = false;
+    for (ChannelState& channel : channels_)
+        any = channel.CountUncounted() || any;
+    return any;
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -803,13 +788,17 @@ int CDataMan::QueryStart()
     // The hits after the last measurement's limit begin this one's location, as its file.
     for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
         hits_.Add(hit, 0);
-    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
         return 0;
     }
     clearChannelStates();
+    // No averaged record of this measurement counts them yet.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        if (ChannelState* state = Channel(hit.channel))
+            state->uncounted.Add(hit);
+    hitsForNext_.clear();
     service_.ClearSlots();
     if (decoder_)
         decoder_->OnStoragesReset();
@@ -938,6 +927,13 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
         return;
     hardware_->ApplyThreshold(ch, *threshold);
     changed->push_back(ch);
+}
+
+bool CDataMan::StoreLiveHit(const TAG_EV_DATA_OUT& hit)
+{
+    if (ChannelState* state = Channel(hit.channel); state != nullptr && !restart_.Holding())
+        state->uncounted.Add(hit);
+    return StoreHit(hit, 0);
 }
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)

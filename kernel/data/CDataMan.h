@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,14 +170,34 @@ public:
     // Words flushed at the start of a measurement, held until its file is handed over.
     std::size_t HeldWords() const { return stream_.HeldWords(); }
 
-    void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes);
+    void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_SetMeasTime(hours, minutes);
+    }
     bool D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs);
     bool D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec, std::uint32_t intervalUs);
-    void D_StartTime(std::int64_t seconds);
+    void D_StartTime(std::int64_t seconds)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_StartTime(seconds);
+    }
     void D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit, std::uint32_t fileSizeLimit,
-                       std::uint32_t waveformLimit);
-    void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn);
-    void D_SetRepeat(int repeat);
+                       std::uint32_t waveformLimit)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
+    }
+    void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_SetIsType(timeOn, hitsOn, countsOn, fileSizeOn, waveformsOn);
+    }
+    void D_SetRepeat(int repeat)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_SetRepeat(repeat);
+    }
     void D_DontWriteData(int on) { dontWriteData_ = on != 0; }
     void D_DontWritePar(int on) { dontWritePar_ = on != 0; }
     void D_DontWriteNoise(int on) { dontWriteNoise_ = on != 0; }
@@ -264,6 +285,8 @@ public:
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
+    // Keeps a hit the modules sent (lock held), counted until an averaged record counts it.
+    bool StoreLiveHit(const TAG_EV_DATA_OUT& hit);
     // Per-channel state for the decoders; null beyond the channel count.
     ChannelState* Channel(std::uint32_t channel)
     {
@@ -475,6 +498,9 @@ private:
     // the data thread decodes before the start's own call has reached it are converted with
     // the measurement's start time too (lock held).
     void takeStartWhenRunning();
+    // The hits no averaged record counted go into each channel's current interval (lock
+    // held); whether any channel has something to show.
+    bool countUncountedHits();
 
     // The data thread hands the data manager what it takes from the driver.
     friend class CDataThread;

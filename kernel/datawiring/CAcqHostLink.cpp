@@ -203,7 +203,7 @@ WaveformMark::Inputs CAcqHostLink::WaveMark(std::uint32_t channel) const
 
 bool CAcqHostLink::StoreHit(const TAG_EV_DATA_OUT& hit)
 {
-    const bool stored = dm_.StoreHit(hit, 0);
+    const bool stored = dm_.StoreLiveHit(hit);
     if (kernel_.m_bHitMaxOption.load() == 0)
         return stored;
     if (ChannelState* state = dm_.Channel(hit.channel)) {
@@ -259,6 +259,7 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
         return;
     ChannelAccumulator& c = state->current;
     if (add.code == TAG_HW_AVG_AUX) {
+        state->uncounted.CountedSums();
         ++c.auxRecords;
         c.lastAuxTicks = add.ticks;
         c.durationSum += add.durationSum;
@@ -268,6 +269,7 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
         if (add.raiseMaxAmplitude && add.maxAmplitude > c.maxAmplitude)
             c.maxAmplitude = add.maxAmplitude;
     } else {
+        state->uncounted.CountedEvents();
         ++c.avgRecords;
         c.lastAvgTicks = add.ticks;
         c.noiseSamples += add.noiseSamples;
