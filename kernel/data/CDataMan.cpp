@@ -493,13 +493,6 @@ bool CDataMan::D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec,
     return settings_.D_SetRealLimitTime(startSec, endSec, intervalUs);
 }
 
-void CDataMan::D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit,
-                             std::uint32_t fileSizeLimit, std::uint32_t waveformLimit)
-{
-    std::lock_guard guard(lock_);
-    settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
-}
-
 void CDataMan::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa,
                              std::uint32_t* measTime, std::uint32_t* exponent)
 {
@@ -601,6 +594,8 @@ void CDataMan::OnStop(bool drainFollows)
     // limit: what comes after is the next measurement's.
     if (!(limitReached_ && limitEndedCycle_)) {
         stopLocDue_ = drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED;
+        if (!stopLocDue_)
+            countUncountedHits();
         OnCycleEnd(1);
     }
     limitReached_ = false;
@@ -622,8 +617,28 @@ void CDataMan::OnStop(bool drainFollows)
 void CDataMan::OnStopDrained()
 {
     std::lock_guard guard(lock_);
-    if (std::exchange(stopLocDue_, false))
-        locFeed_.HandLast();
+    if (!std::exchange(stopLocDue_, false))
+        return;
+    // The modules close no averaging period at their stop: what came since their last averaged
+    // records is shown as an interval of its own, as a reading of the recording shows it.
+    if (countUncountedHits()) {
+        computeInterval(settings_.IntervalStart());
+        Broadcast(HLIST_GRAPH, 0, 0);
+    }
+    cycleEnding_ = true;
+    callKernel([&] { kernel_->N_StopLoc(0); });
+    hits_.ResetCycle();
+    cycleEnding_ = false;
+    if (messenger_ != nullptr)
+        messenger_->wake();
+}
+
+bool CDataMan::countUncountedHits()
+{
+    bool any = false;
+    for (ChannelState& channel : channels_)
+        any = channel.CountUncounted() || any;
+    return any;
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -646,10 +661,16 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // an interval that never comes.
     const bool lastOfTimeLimit =
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
-    // The location's blocks are timed by the hits (StoreLiveHit); the stop's last one waits
-    // for the modules' last hits (OnStopDrained).
-    if (!stopLocDue_ && (stopLoc || lastOfTimeLimit))
-        locFeed_.HandLast();
+    // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
+    if (!stopLocDue_) {
+        callKernel([&] {
+            if (stopLoc || lastOfTimeLimit)
+                kernel_->N_StopLoc(0);
+            else
+                kernel_->N_ReadyNew(0);
+        });
+        hits_.ResetCycle();
+    }
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
@@ -764,19 +785,19 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
+    // The hits after the last measurement's limit begin this one's location, as its file.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        hits_.Add(hit, 0);
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
         return 0;
     }
     clearChannelStates();
-    // The hits after the last measurement's limit begin this one's location and intervals,
-    // as its file.
-    locFeed_.Reset();
-    for (const TAG_EV_DATA_OUT& hit : hitsForNext_) {
-        locFeed_.Carried(hit);
-        hits_.Add(hit, 0);
-    }
+    // No averaged record of this measurement counts them yet.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        if (ChannelState* state = Channel(hit.channel))
+            state->uncounted.Add(hit);
     hitsForNext_.clear();
     service_.ClearSlots();
     if (decoder_)
@@ -910,9 +931,8 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreLiveHit(const TAG_EV_DATA_OUT& hit)
 {
-    if (!restart_.Holding()) {
-        locFeed_.Before(hit);
-    }
+    if (ChannelState* state = Channel(hit.channel); state != nullptr && !restart_.Holding())
+        state->uncounted.Add(hit);
     return StoreHit(hit, 0);
 }
 

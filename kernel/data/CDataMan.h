@@ -14,7 +14,6 @@
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
 #include "kernel/data/LimitRestart.h"
-#include "kernel/data/LiveLocationFeed.h"
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/LocationLoader.h"
 #include "kernel/data/OscStream.h"
@@ -184,7 +183,11 @@ public:
         settings_.D_StartTime(seconds);
     }
     void D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit, std::uint32_t fileSizeLimit,
-                       std::uint32_t waveformLimit);
+                       std::uint32_t waveformLimit)
+    {
+        std::lock_guard guard(lock_);
+        settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
+    }
     void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
     {
         std::lock_guard guard(lock_);
@@ -282,8 +285,7 @@ public:
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
-    // Keeps a hit the modules sent (lock held), the location first handed the intervals of
-    // the hits' clock that it closes.
+    // Keeps a hit the modules sent (lock held), counted until an averaged record counts it.
     bool StoreLiveHit(const TAG_EV_DATA_OUT& hit);
     // Per-channel state for the decoders; null beyond the channel count.
     ChannelState* Channel(std::uint32_t channel)
@@ -496,6 +498,9 @@ private:
     // the data thread decodes before the start's own call has reached it are converted with
     // the measurement's start time too (lock held).
     void takeStartWhenRunning();
+    // The hits no averaged record counted go into each channel's current interval (lock
+    // held); whether any channel has something to show.
+    bool countUncountedHits();
 
     // The data thread hands the data manager what it takes from the driver.
     friend class CDataThread;
@@ -519,7 +524,6 @@ private:
     friend class CLoadContext;
     friend class ReplayLoader;
     friend class LocationLoader;
-    friend class LiveLocationFeed;
     // The hit storage's cycle and the loader arrays start again (a batch went to location).
     void resetLoadBatch();
 
@@ -600,8 +604,6 @@ private:
     OscStream osc_{*this};
     // A limit's restart between the file it ended and the next measurement's start.
     LimitRestart restart_{stream_, osc_};
-    // The live location's blocks.
-    LiveLocationFeed locFeed_{*this};
 
     // Loaders.
     CLoadContext load_{*this, kernel_, hardware_};

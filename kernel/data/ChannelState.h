@@ -3,6 +3,7 @@
 #include "common/TagAeTime.h"
 #include "kernel/data/CNoiseHistory.h"
 #include "kernel/data/DataRecords.h"
+#include "kernel/data/UncountedHits.h"
 
 #include <cstdint>
 
@@ -44,4 +45,18 @@ struct ChannelState {
     ChannelAccumulator previous;
     ParametricAccumulator parametric;
     CNoiseHistory noise;
+    UncountedHits uncounted;
+
+    // The hits no averaged record counted into the current interval; whether it holds any
+    // hit or averaged record now.
+    bool CountUncounted()
+    {
+        current.events += uncounted.events;
+        current.amplitudeSum += uncounted.amplitudeSum;
+        current.durationSum += uncounted.durationSum;
+        current.riseTimeSum += uncounted.riseTimeSum;
+        current.tigSum += uncounted.tigSum;
+        uncounted = UncountedHits{};
+        return current.events != 0 || current.avgRecords != 0;
+    }
 };

@@ -259,6 +259,7 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
         return;
     ChannelAccumulator& c = state->current;
     if (add.code == TAG_HW_AVG_AUX) {
+        state->uncounted.CountedSums();
         ++c.auxRecords;
         c.lastAuxTicks = add.ticks;
         c.durationSum += add.durationSum;
@@ -268,6 +269,7 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
         if (add.raiseMaxAmplitude && add.maxAmplitude > c.maxAmplitude)
             c.maxAmplitude = add.maxAmplitude;
     } else {
+        state->uncounted.CountedEvents();
         ++c.avgRecords;
         c.lastAvgTicks = add.ticks;
         c.noiseSamples += add.noiseSamples;

@@ -155,9 +155,8 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
         }
         return;
     }
-    // The hardware stamps the start as acquisition begins: the view counts from it. A
-    // measurement shorter than one interval has its hits handed over by the last block alone.
-    if ((code == KN_READYNEW || code == KN_STOPLOC) && m_sync && m_app.Kernel().GetSystemState() == 1)
+    // The hardware stamps the start as acquisition begins: the view counts from it.
+    if (code == KN_READYNEW && m_sync && m_app.Kernel().GetSystemState() == 1)
         m_sync->SetStartTime(std::uint32_t(m_app.Kernel().H_GetStartTime()));
     if (code == KN_READYNEWOSC) {
         OnVelocityWave();
