@@ -389,11 +389,15 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
         return false;
     };
     // The operator's question stays open while the disk fills and the limit falls; No once
-    // the restart has found no room.
+    // the restart has found no room. The disk stays full: the waveforms the failed data file
+    // took no hits for leave the waveform file, and the room they free goes at once to
+    // another writer (as on a disk that others fill).
     held.Add({"Are you sure you want to stop system work?", {},
               [&] {
-                  if (!disk && kernel.H_GetSumEvents() > 2000)
+                  if (!disk && kernel.H_GetSumEvents() > 1500)
                       disk = std::make_unique<FullDisk>(DataFolder(), 0);
+                  if (disk && !restartRefused())
+                      DiskSpaceLimit::Set(DataFolder(), 0);
                   return disk && restartRefused() && kernel.GetSystemState() == 0u;
               },
               plat::IDNO, 60000});
