@@ -137,7 +137,16 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
     const fs::path osc = fs::path(data).replace_extension(".osc");
     const std::string name = data.filename().string();
     ++figures.dataFiles;
-    const MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    // A data file whose head says it saved no waveforms (its waveform file's head was cut by
+    // a full disk at the start, and the file went) is read alone; a waveform file beside it
+    // is then one its head does not name.
+    if (read.dataHeader.noOscData != 0) {
+        if (fs::exists(osc))
+            failures.push_back(name + ": its head says it saved no waveforms, yet " + osc.filename().string() +
+                               " lies beside it");
+        read = MeasurementReadBack::ReadDataOnly(data);
+    }
     // A recording never closed (its program killed): its head is the open one, and what it
     // holds is whatever reached the disk. Its records must still be whole.
     const bool open = read.dataHeader.stopTime == 0;
