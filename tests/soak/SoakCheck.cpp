@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -100,6 +102,9 @@ void SoakCheck::ReadTold(const Inputs& inputs)
         for (std::string line; std::getline(in, line);)
             if (std::regex_search(line, m, told))
                 figures.hitsTold += std::stoull(m[1].str());
+            else if (!inputs.locatedFile.empty() && line.find("box: Error accessing file") != std::string::npos &&
+                     line.find(inputs.locatedFile.filename().string()) != std::string::npos)
+                locatedFailed_ = true;
             else if (const std::size_t at = line.find("FAULT: "); at != std::string::npos)
                 failures.push_back(log.filename().string() + ": " + line.substr(at + 7));
     }
@@ -200,6 +205,7 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
             found->second.pop_back();
             ++figures.hitsInFiles;
         }
+        fileAcquisitions_[data.filename()] = acquisitions;
         const TAG_MEAS_HEADER& h = read.dataHeader;
         if (h.autoRestart == 0 && (h.stopReason == MEAS_STOP_PULSES || h.stopReason == MEAS_STOP_TIME))
             limited_.insert(acquisitions.begin(), acquisitions.end());
@@ -259,11 +265,55 @@ void SoakCheck::CheckLocated(const Inputs& inputs)
         return;
     }
     const fs::path batch = inputs.scratch / inputs.locatedFile.filename();
-    const std::uint64_t live = loc_test::LocatedHits(inputs.locatedFile);
-    const std::uint64_t again = fs::exists(batch) ? loc_test::LocatedHits(batch) : 0;
+    // A group's file whose writing failed holds its events up to the failure, and a recording
+    // that lost hits to a full disk locates up to its last hit: the two are compared up to the
+    // earlier of those ends, less a second for the events that straddle it. Otherwise whole.
+    double until = std::numeric_limits<double>::infinity();
+    std::string upTo;
+    const auto lastHit = [](const fs::path& file) {
+        double last = 0;
+        loc_test::ForEachHit(file, [&last](const TAG_EV_DATA_OUT& h) { last = std::max(last, h.sec + h.usec * 1e-6); });
+        return last;
+    };
+    if (locatedFailed_) {
+        until = lastHit(inputs.locatedFile) - 1.0;
+        upTo = " up to a second before its writing failed";
+    }
+    if (RecordingShort(recording, inputs)) {
+        until = std::min(until, lastHit(recording) - 1.0);
+        upTo = " up to a second before the failures of its writing or its recording's";
+    }
+    const std::uint64_t live = LocatedBefore(inputs.locatedFile, until);
+    const std::uint64_t again = fs::exists(batch) ? LocatedBefore(batch, until) : 0;
     if (live != again)
         failures.push_back(name + ": holds " + std::to_string(live) + " located hits, locate-file finds " +
-                           std::to_string(again) + " in " + recording.filename().string());
+                           std::to_string(again) + " in " + recording.filename().string() + upTo);
+}
+
+std::uint64_t SoakCheck::LocatedBefore(const fs::path& file, double before)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(file, [&](const TAG_EV_DATA_OUT& h) {
+        const auto x = std::bit_cast<std::uint32_t>(h.x);
+        if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents && h.sec + h.usec * 1e-6 < before)
+            ++hits;
+    });
+    return hits;
+}
+
+bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) const
+{
+    const auto held = fileAcquisitions_.find(recording.filename());
+    if (held == fileAcquisitions_.end())
+        return false;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins) {
+            const std::pair<std::size_t, std::uint32_t> acquisition{o.journal, o.acquisition};
+            if (held->second.count(acquisition) != 0 && limited_.count(acquisition) == 0 &&
+                inputs.killedAcquisitions.count(acquisition) == 0)
+                return true;
+        }
+    return false;
 }
 
 void SoakCheck::Balance(const Inputs& inputs)
