@@ -365,7 +365,10 @@ TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftB
         kTimeoutMs))
         << Questions();
     emulator->stopHits();
-    // The session ends: the measurement stops with its files.
+    // The session ends: the measurement stops with its files, and the files after it would
+    // share one number again, though this one had no waveform file.
+    frame->EndSession();
+    EXPECT_EQ(program->Counters().NumSDOFile, program->Counters().NumDataFile);
     Quit();
     disk.reset();
     EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << fs::file_size(File(Numbered(6, "osc")))
