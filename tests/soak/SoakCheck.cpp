@@ -306,6 +306,10 @@ bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) 
     const auto held = fileAcquisitions_.find(recording.filename());
     if (held == fileAcquisitions_.end())
         return false;
+    // A recording that holds no hit at all in a run that told hits as not written: a full
+    // disk took none of them.
+    if (held->second.empty())
+        return figures.hitsTold != 0;
     for (const auto& [key, origins] : unmatched_)
         for (const Origin& o : origins) {
             const std::pair<std::size_t, std::uint32_t> acquisition{o.journal, o.acquisition};
