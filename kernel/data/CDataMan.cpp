@@ -410,7 +410,7 @@ void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
     // The data file takes nothing more, and the waveforms stop with it: the recording flag
     // goes off, so that OSC Record no longer shows them recorded.
     kernel_->SetOscRecording(false);
-    osc_.RecordingFailed();
+    osc_.RecordingFailed(stream_.TakeLostMarkedHits());
     callKernel([&] {
         kernel_->SetDiskFull();
         if (failure.report)

@@ -2,6 +2,7 @@
 
 #include "kernel/data/IStreamFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -26,8 +27,13 @@ CDataStream::AppendResult CDataStream::Append(std::uint16_t kind, const void* bo
             hitsDropped_.fetch_add(1, std::memory_order_relaxed);
         return AppendResult::Refused;
     }
-    if (kind == KIND_EV_DATA)
+    if (kind == KIND_EV_DATA) {
         ++hitsBuffered_;
+        TAG_EV_DATA_OUT hit{};
+        std::memcpy(&hit, body, std::min(sizeof hit, bodySize));
+        if ((hit.flags & HIT_FLAG_WAVEFORM) != 0)
+            markedBuffered_.push_back({hit.channel, hit.sec, hit.usec});
+    }
     buffer_[words_++] = RecordTag(kind);
     std::memcpy(&buffer_[words_], body, bodySize);
     words_ += bodySize / 4;
@@ -47,21 +53,82 @@ bool CDataStream::Flush(FlushFailure* failure)
         if (held_.size() + words <= kMaxHeldWords) {
             held_.insert(held_.end(), buffer_.get(), buffer_.get() + words);
             hitsHeld_ += hits;
+            markedBuffered_.clear();
         } else {
             hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+            noteLost(markedBuffered_);
         }
         return true;
     }
-    if (!file_ || cut_ || bytes == 0)
+    if (!file_ || cut_ || bytes == 0) {
+        markedBuffered_.clear();
         return true;
+    }
     if (sealed_ != 0) {
         hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        noteLost(markedBuffered_);
         return failed(sealed_, failure);
     }
+    // Where the block ends in the file once the writer has written it. Should the writer
+    // drop earlier bytes meanwhile, it drops this block too, and the end told is then beyond
+    // what the file holds, as the block is.
+    std::uint64_t blockEnd = 0;
+    if (sink() == queued_.get() && !markedBuffered_.empty() && queued_->Length(&blockEnd, nullptr))
+        blockEnd += bytes;
     int osError = 0;
-    if (writeOut(buffer_.get(), bytes, hits, &osError))
+    if (writeOut(buffer_.get(), bytes, hits, &osError)) {
+        noteHandedOver(markedBuffered_, blockEnd);
         return true;
+    }
+    noteLost(markedBuffered_);
     return failed(osError, failure);
+}
+
+void CDataStream::noteLost(std::vector<MarkedHit>& marked)
+{
+    markedLost_.insert(markedLost_.end(), marked.begin(), marked.end());
+    marked.clear();
+}
+
+void CDataStream::noteHandedOver(std::vector<MarkedHit>& marked, std::uint64_t blockEnd)
+{
+    // Written at once, the block is in the file (or failed and was counted lost).
+    if (blockEnd == 0 || marked.empty()) {
+        marked.clear();
+        return;
+    }
+    // The queue's bytes first, then its length: a block written or dropped in between makes
+    // the bytes written seem fewer, never more.
+    const std::uint64_t waiting = queued_->QueuedBytes();
+    std::uint64_t length = 0;
+    if (queued_->Length(&length, nullptr)) {
+        const std::uint64_t written = length > waiting ? length - waiting : 0;
+        while (!markedQueued_.empty() && markedQueued_.front().first <= written)
+            markedQueued_.pop_front();
+    }
+    for (const MarkedHit& hit : marked)
+        markedQueued_.emplace_back(blockEnd, hit);
+    marked.clear();
+}
+
+std::vector<CDataStream::MarkedHit> CDataStream::TakeLostMarkedHits()
+{
+    if (!markedQueued_.empty()) {
+        std::uint64_t length = 0;
+        bool known = false;
+        if (queued_) {
+            queued_->WaitWritten();
+            known = queued_->Length(&length, nullptr);
+        }
+        // What lies beyond the file's length now was dropped by a failed write.
+        for (const auto& [end, hit] : markedQueued_)
+            if (!known || end > length)
+                markedLost_.push_back(hit);
+        markedQueued_.clear();
+    }
+    std::vector<MarkedHit> lost;
+    lost.swap(markedLost_);
+    return lost;
 }
 
 bool CDataStream::failed(int osError, FlushFailure* failure)
@@ -96,6 +163,9 @@ void CDataStream::SetFile(IStreamFile* file)
     if (queued_)
         queued_->Attach(background_ ? file : nullptr);
     file_ = file;
+    // Marked hits of the file let go of were settled with it.
+    markedQueued_.clear();
+    markedLost_.clear();
     failureReported_ = false;
     goneFound_ = false;
     sealed_ = 0;

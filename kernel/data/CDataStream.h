@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,22 @@ public:
         bool fileGone = false;
     };
 
+    // A hit marked with a waveform: its channel and time, which its waveform carries too.
+    struct MarkedHit {
+        std::uint32_t channel = 0;
+        std::uint32_t sec = 0;
+        std::uint32_t usec = 0;
+    };
+
     // Allocates the buffer when there is none; false when that failed.
     bool Allocate();
     bool HasBuffer() const { return buffer_ != nullptr; }
-    void Empty() { words_ = 0, hitsBuffered_ = 0; }
+    void Empty()
+    {
+        words_ = 0;
+        hitsBuffered_ = 0;
+        markedBuffered_.clear();
+    }
     std::size_t WordCount() const { return words_; }
     const std::uint32_t* Words() const { return buffer_.get(); }
 
@@ -98,6 +111,12 @@ public:
     std::uint64_t DataStart() const { return dataStart_; }
     void SetDataStart(std::uint64_t offset) { dataStart_ = offset; }
 
+    // The hits marked with a waveform that the file was to take and did not (their write
+    // failed, or came after a failure), since the last call: their waveforms, written as they
+    // came, must not stay in the waveform file. Waits until the queued writes are done, so
+    // that a block the writer dropped is known.
+    std::vector<MarkedHit> TakeLostMarkedHits();
+
     // Hits that were meant for the file and never reached it: refused by Append, or in a
     // buffer whose write failed. Read by any thread; cleared for each measurement.
     std::uint64_t HitsDropped() const { return hitsDropped_.load(std::memory_order_relaxed); }
@@ -113,6 +132,11 @@ private:
     bool writeOut(const void* data, std::size_t bytes, std::uint64_t hits, int* osError);
     // The file takes nothing more; the failure is to be reported when it is the first.
     bool failed(int osError, FlushFailure* failure);
+    // The marked hits of a block handed to the sink: with background writing they wait, with
+    // the file offset where the block ends, until the writer has written that far.
+    // blockEnd is 0 for a block written at once.
+    void noteHandedOver(std::vector<MarkedHit>& marked, std::uint64_t blockEnd);
+    void noteLost(std::vector<MarkedHit>& marked);
 
     // Declared before the queue, which counts into it until its writer thread has ended.
     std::atomic<std::uint64_t> hitsDropped_{0};
@@ -130,4 +154,9 @@ private:
     bool cut_ = false;
     std::vector<std::uint32_t> held_;
     std::uint64_t hitsHeld_ = 0;
+    // Marked hits in the buffer; handed to the writer with the file offset their block ends
+    // at; lost and not yet taken.
+    std::vector<MarkedHit> markedBuffered_;
+    std::deque<std::pair<std::uint64_t, MarkedHit>> markedQueued_;
+    std::vector<MarkedHit> markedLost_;
 };

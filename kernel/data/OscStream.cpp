@@ -50,6 +50,8 @@ TAG_AETIME triggerTime(const TAG_SDO_WAVE& wave, TAG_AETIME time)
 void OscStream::D_SetSDOFilePtr(BinaryFile* file)
 {
     std::lock_guard guard(dm_.lock_);
+    if (file != oscFile_)
+        recentWaves_.clear();
     oscFile_ = file;
     if (file != nullptr && !cut_)
         writeHeldWaves();
@@ -270,6 +272,7 @@ void OscStream::writePendingWave()
         writingFailed();
         return;
     }
+    noteWritten(pendingWave_, pendingWave_.position());
     oscSaved_ = false;
     wavePending_ = false;
     const std::uint32_t before = oscWritten_;
@@ -277,6 +280,81 @@ void OscStream::writePendingWave()
     if (oscWritten_ == numToRecord_)
         dm_.kernel_->SetOscRecording(false);
     dm_.callKernel([&] { dm_.kernel_->N_UpdateSDONum(before); });
+}
+
+void OscStream::noteWritten(const TAG_SDO_WAVE& wave, std::uint64_t position)
+{
+    if (recentWaves_.size() == kRecentWaves)
+        recentWaves_.pop_front();
+    recentWaves_.push_back({{static_cast<std::uint32_t>(wave.channel), wave.time.sec,
+                             static_cast<std::uint32_t>(wave.time.usec)},
+                            position});
+}
+
+void OscStream::RecordingFailed(const std::vector<CDataStream::MarkedHit>& lostHits)
+{
+    writeFailed_ = true;
+    if (oscFile_ == nullptr || lostHits.empty() || dm_.dontWriteSdo_)
+        return;
+    const std::uint32_t removed = removeWavesOf(lostHits);
+    if (removed == 0)
+        return;
+    oscWritten_ = oscWritten_ - removed;
+    countNotWritten(removed);
+    dm_.callKernel([&] { dm_.kernel_->N_UpdateSDONum(oscWritten_); });
+}
+
+std::uint32_t OscStream::removeWavesOf(const std::vector<CDataStream::MarkedHit>& hits)
+{
+    const auto same = [](const CDataStream::MarkedHit& a, const CDataStream::MarkedHit& b) {
+        return a.channel == b.channel && a.sec == b.sec && a.usec == b.usec;
+    };
+    const auto lost = [&](const CDataStream::MarkedHit& hit) {
+        return std::any_of(hits.begin(), hits.end(), [&](const auto& h) { return same(h, hit); });
+    };
+    const auto first = std::find_if(recentWaves_.begin(), recentWaves_.end(),
+                                    [&](const WrittenWave& w) { return lost(w.hit); });
+    if (first == recentWaves_.end())
+        return 0;
+    // The waveforms after the first one to go move up over it, one at a time, within the
+    // bytes the file holds already: a full disk takes nothing for it.
+    std::uint32_t removed = 0;
+    std::uint64_t writeAt = first->position;
+    std::vector<std::int16_t> samples;
+    try {
+        const std::uint64_t end = oscFile_->length();
+        for (auto it = first; it != recentWaves_.end();) {
+            if (lost(it->hit)) {
+                ++removed;
+                it = recentWaves_.erase(it);
+                continue;
+            }
+            TAG_SDO_WAVE wave{};
+            oscFile_->seek(it->position);
+            oscFile_->readExact(&wave, sizeof wave);
+            if (it->position + sizeof wave + 2 * std::uint64_t{wave.samples} > end) {
+                // Not the whole waveform noted: it and the rest go, counted, so that the file
+                // ends with a whole one.
+                removed += static_cast<std::uint32_t>(recentWaves_.end() - it);
+                recentWaves_.erase(it, recentWaves_.end());
+                break;
+            }
+            samples.resize(wave.samples);
+            if (wave.samples != 0)
+                oscFile_->readExact(samples.data(), 2 * std::size_t{wave.samples});
+            oscFile_->seek(writeAt);
+            COscWaveWriter::Append(*oscFile_, wave, samples.data());
+            it->position = writeAt;
+            writeAt = oscFile_->position();
+            ++it;
+        }
+        oscFile_->truncate(writeAt);
+        oscFile_->seek(writeAt);
+    } catch (const FileError& error) {
+        dm_.kernel_->SetOscRecording(false);
+        reportOscFileError(kWriteLabel, error.osError(), false);
+    }
+    return removed;
 }
 
 void OscStream::reportOscFileError(const char* label, int osError, bool diskFull)
@@ -369,6 +447,7 @@ void OscStream::writeHeldWaves()
             countNotWritten(held.size() - i);
             return;
         }
+        noteWritten(h.wave, h.wave.position());
         oscSaved_ = false;
         oscWritten_ = oscWritten_ + 1;
     }
@@ -415,6 +494,7 @@ int OscStream::QueryStart()
     oscNext_ = false;
     oscPrev_ = false;
     oscWritten_ = 0;
+    recentWaves_.clear();
     writeFailed_ = false;
     wavesNotWritten_ = 0;
     recordingChannel_ = -1;

@@ -2,6 +2,7 @@
 
 #include "common/TagAeTime.h"
 #include "common/TagSdoWave.h"
+#include "kernel/data/CDataStream.h"
 #include "kernel/data/COscSampleBuffer.h"
 #include "kernel/data/OscChannelState.h"
 #include "platform/Messenger.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class BinaryFile;
@@ -87,8 +89,10 @@ public:
     // file, which the stop keeps until the main program lets go of it.
     void CutForRestart(const std::vector<TAG_AETIME>* lastHits);
     // The data file failed and took the waveform recording with it: the waveforms still to be
-    // recorded are counted as not written.
-    void RecordingFailed() { writeFailed_ = true; }
+    // recorded are counted as not written, and so are those already written whose hits the
+    // data file did not take (lostHits): they leave the waveform file, which keeps only
+    // waveforms that mark a hit of the data file.
+    void RecordingFailed(const std::vector<CDataStream::MarkedHit>& lostHits);
     // The waveforms held for a restart are given up.
     void DropHeldWaves();
     // The series ends at the restart's cut, before the next file came (the operator's Stop):
@@ -122,6 +126,11 @@ private:
     // count as not written.
     void writingFailed();
     void countNotWritten(std::uint64_t waves) { wavesNotWritten_.fetch_add(waves, std::memory_order_relaxed); }
+    // A waveform written into the file: where, and the hit it marks.
+    void noteWritten(const TAG_SDO_WAVE& wave, std::uint64_t position);
+    // Takes the waveforms of these hits out of the file: those after the first of them move
+    // up over it, and the file ends after the last one kept. The number taken out.
+    std::uint32_t removeWavesOf(const std::vector<CDataStream::MarkedHit>& hits);
 
     CDataMan& dm_;
     BinaryFile* oscFile_ = nullptr;
@@ -140,6 +149,14 @@ private:
     // The waveform file failed in this measurement; what it did not take is counted.
     bool writeFailed_ = false;
     std::atomic<std::uint64_t> wavesNotWritten_{0};
+    // The waveforms written last into the file, whose hits may still be on their way to the
+    // data file: the data file's writer is at most a few blocks behind.
+    struct WrittenWave {
+        CDataStream::MarkedHit hit;
+        std::uint64_t position;
+    };
+    static constexpr std::size_t kRecentWaves = 4096;
+    std::deque<WrittenWave> recentWaves_;
 
     // A restart's cut: where each channel's hits in the file under way ended (every waveform
     // is the next file's when cutAll_), and the waveforms held for the next file, up to

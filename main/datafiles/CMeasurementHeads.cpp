@@ -106,7 +106,13 @@ int CMeasurementHeads::RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int
         meas_.pulsesSum = pulses == 0 ? -1 : pulses;
         if (!kernelStop)
             meas_.stopReason = MEAS_STOP_MANUAL;
-        if (writer_.RewriteHeads(*data, meas_, nullptr) != 1)
+        // A waveform file the measurement was to write and does not have (a full disk cut its
+        // head at the start, and it went): the data file's head says it has none, so that no
+        // reader looks for it. The measurement's settings keep their waveform file.
+        TAG_MEAS_HEADER dataHead = meas_;
+        if (osc == nullptr && dataHead.noOscData == 0)
+            dataHead.noOscData = 1;
+        if (writer_.RewriteHeads(*data, dataHead, nullptr) != 1)
             result = 0;
     }
     if (osc != nullptr && osc->isOpen()) {

@@ -114,11 +114,18 @@ bool CLocOutputFile::WriteHeads(const TAG_MEAS_HEADER& header)
         file_.write(&header, sizeof header);
     } catch (const FileError& error) {
         host_.ShowFileError(path_.string(), error);
-        file_.close();
-        writing_ = false;
         return false;
     }
     return true;
+}
+
+void CLocOutputFile::Discard()
+{
+    // Removed while still held: once let go, the name may be another program's file.
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    file_.close();
+    writing_ = false;
 }
 
 void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geometry,
@@ -142,12 +149,12 @@ void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geome
         return;
     }
     writing_ = true;
+    failed_ = false;
     Patch(header, false);
-    if (!WriteHeads(header))
-        return;
-    if (host_.DoSaveConfigData(file_) == 0) {
-        writing_ = false;
-        file_.close();
+    // Heads or an image that a full disk cut short make no file a reader opens: it holds
+    // nothing yet, and goes.
+    if (!WriteHeads(header) || host_.DoSaveConfigData(file_) == 0) {
+        Discard();
         return;
     }
     try {
@@ -187,11 +194,13 @@ void CLocOutputFile::Flush()
 {
     if (writing_ && !pending_.empty()) {
         try {
-            file_.write(pending_.data(), pending_.size());
+            // Whole or not at all: the file keeps whole records, which its heads count at the end.
+            file_.writeWhole(pending_.data(), pending_.size());
             locatedCount_ += pendingLocated_;
         } catch (const FileError& error) {
             host_.ShowFileError(path_.string(), error);
             Fail(); // the file stays open; nothing more goes into it
+            failed_ = true;
         }
     }
     pending_.clear();
@@ -376,17 +385,22 @@ void CLocOutputFile::WriteMarkerTexts()
 
 void CLocOutputFile::Rewrite(TAG_MEAS_HEADER header)
 {
-    if (!writing_)
+    // A file whose writing failed still gets its final heads, over the bytes they took at
+    // creation: they count the located events it holds.
+    if (!writing_ && !failed_)
         return;
     // The marker texts close the record stream once, when the file is complete: a last block
     // is not always the file's last (a calibration that ends while the measurement goes on, a
     // reading paused and continued), and its texts would stand in the middle, or twice.
-    WriteMarkerTexts();
-    if (!writing_)
-        return;
+    if (!failed_)
+        WriteMarkerTexts();
+    failed_ = failed_ || !writing_;
     Patch(header, true);
-    if (!WriteHeads(header))
+    if (!WriteHeads(header)) {
+        file_.close();
+        writing_ = failed_ = false;
         return;
+    }
     // The stream follows the image written at creation: the image goes in again only when
     // it has kept its length, so the records stay whole.
     const std::uint64_t sameLength = MeasureImage();
@@ -399,5 +413,5 @@ void CLocOutputFile::Rewrite(TAG_MEAS_HEADER header)
         host_.DoSaveConfigData(file_);
     }
     file_.close();
-    writing_ = false;
+    writing_ = failed_ = false;
 }

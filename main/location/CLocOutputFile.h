@@ -55,6 +55,8 @@ private:
     bool Eligible(const TAG_EV_DATA_OUT& hit) const;
     int NextEligible(std::uint32_t channel, int from) const;
     void Fail();
+    // Removes the file made at creation and lets go of it.
+    void Discard();
     // The length of the configuration image the kernel writes now; 0 when it cannot.
     std::uint64_t MeasureImage();
     // The measurement's marker texts after the last record.
@@ -68,6 +70,8 @@ private:
     BinaryFile file_;
     std::filesystem::path path_;
     bool writing_ = false;
+    // Writing stopped at a failure: the file keeps the whole records before it.
+    bool failed_ = false;
     std::uint32_t locatedCount_ = 0;
     std::vector<std::uint8_t> pending_;    // records of the block being written
     std::uint32_t pendingLocated_ = 0;     // located hits among them

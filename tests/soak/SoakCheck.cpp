@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -100,6 +102,9 @@ void SoakCheck::ReadTold(const Inputs& inputs)
         for (std::string line; std::getline(in, line);)
             if (std::regex_search(line, m, told))
                 figures.hitsTold += std::stoull(m[1].str());
+            else if (!inputs.locatedFile.empty() && line.find("box: Error accessing file") != std::string::npos &&
+                     line.find(inputs.locatedFile.filename().string()) != std::string::npos)
+                locatedFailed_ = true;
             else if (const std::size_t at = line.find("FAULT: "); at != std::string::npos)
                 failures.push_back(log.filename().string() + ": " + line.substr(at + 7));
     }
@@ -137,7 +142,16 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
     const fs::path osc = fs::path(data).replace_extension(".osc");
     const std::string name = data.filename().string();
     ++figures.dataFiles;
-    const MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    // A data file whose head says it saved no waveforms (its waveform file's head was cut by
+    // a full disk at the start, and the file went) is read alone; a waveform file beside it
+    // is then one its head does not name.
+    if (read.dataHeader.noOscData != 0) {
+        if (fs::exists(osc))
+            failures.push_back(name + ": its head says it saved no waveforms, yet " + osc.filename().string() +
+                               " lies beside it");
+        read = MeasurementReadBack::ReadDataOnly(data);
+    }
     // A recording never closed (its program killed): its head is the open one, and what it
     // holds is whatever reached the disk. Its records must still be whole.
     const bool open = read.dataHeader.stopTime == 0;
@@ -191,6 +205,7 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
             found->second.pop_back();
             ++figures.hitsInFiles;
         }
+        fileAcquisitions_[data.filename()] = acquisitions;
         const TAG_MEAS_HEADER& h = read.dataHeader;
         if (h.autoRestart == 0 && (h.stopReason == MEAS_STOP_PULSES || h.stopReason == MEAS_STOP_TIME))
             limited_.insert(acquisitions.begin(), acquisitions.end());
@@ -250,11 +265,59 @@ void SoakCheck::CheckLocated(const Inputs& inputs)
         return;
     }
     const fs::path batch = inputs.scratch / inputs.locatedFile.filename();
-    const std::uint64_t live = loc_test::LocatedHits(inputs.locatedFile);
-    const std::uint64_t again = fs::exists(batch) ? loc_test::LocatedHits(batch) : 0;
+    // A group's file whose writing failed holds its events up to the failure, and a recording
+    // that lost hits to a full disk locates up to its last hit: the two are compared up to the
+    // earlier of those ends, less a second for the events that straddle it. Otherwise whole.
+    double until = std::numeric_limits<double>::infinity();
+    std::string upTo;
+    const auto lastHit = [](const fs::path& file) {
+        double last = 0;
+        loc_test::ForEachHit(file, [&last](const TAG_EV_DATA_OUT& h) { last = std::max(last, h.sec + h.usec * 1e-6); });
+        return last;
+    };
+    if (locatedFailed_) {
+        until = lastHit(inputs.locatedFile) - 1.0;
+        upTo = " up to a second before its writing failed";
+    }
+    if (RecordingShort(recording, inputs)) {
+        until = std::min(until, lastHit(recording) - 1.0);
+        upTo = " up to a second before the failures of its writing or its recording's";
+    }
+    const std::uint64_t live = LocatedBefore(inputs.locatedFile, until);
+    const std::uint64_t again = fs::exists(batch) ? LocatedBefore(batch, until) : 0;
     if (live != again)
         failures.push_back(name + ": holds " + std::to_string(live) + " located hits, locate-file finds " +
-                           std::to_string(again) + " in " + recording.filename().string());
+                           std::to_string(again) + " in " + recording.filename().string() + upTo);
+}
+
+std::uint64_t SoakCheck::LocatedBefore(const fs::path& file, double before)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(file, [&](const TAG_EV_DATA_OUT& h) {
+        const auto x = std::bit_cast<std::uint32_t>(h.x);
+        if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents && h.sec + h.usec * 1e-6 < before)
+            ++hits;
+    });
+    return hits;
+}
+
+bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) const
+{
+    const auto held = fileAcquisitions_.find(recording.filename());
+    if (held == fileAcquisitions_.end())
+        return false;
+    // A recording that holds no hit at all in a run that told hits as not written: a full
+    // disk took none of them.
+    if (held->second.empty())
+        return figures.hitsTold != 0;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins) {
+            const std::pair<std::size_t, std::uint32_t> acquisition{o.journal, o.acquisition};
+            if (held->second.count(acquisition) != 0 && limited_.count(acquisition) == 0 &&
+                inputs.killedAcquisitions.count(acquisition) == 0)
+                return true;
+        }
+    return false;
 }
 
 void SoakCheck::Balance(const Inputs& inputs)

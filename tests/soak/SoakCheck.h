@@ -71,7 +71,17 @@ private:
     void CheckLocated(const Inputs& inputs);
     void Balance(const Inputs& inputs);
 
+    // The located hits of a group's file, by time (s), before `before`.
+    static std::uint64_t LocatedBefore(const std::filesystem::path& file, double before);
+    // Whether a hit of the acquisitions a recording holds is in no file and was neither sent
+    // after a limit nor lost with a killed program: told as not written.
+    bool RecordingShort(const std::filesystem::path& recording, const Inputs& inputs) const;
+
     std::map<HitKey, std::vector<Origin>> unmatched_;
+    // The acquisitions each data file (by name) holds hits of.
+    std::map<std::filesystem::path, std::set<std::pair<std::size_t, std::uint32_t>>> fileAcquisitions_;
+    // The group's file was told as failing (a box naming it).
+    bool locatedFailed_ = false;
     // Acquisitions that a limit without restart ended.
     std::set<std::pair<std::size_t, std::uint32_t>> limited_;
     std::uint64_t phantoms_ = 0;

@@ -99,6 +99,9 @@ void CMeasurementControl::StopSystem(bool restarting)
     // The kernel has let go of both files: their final heads, then they are closed.
     host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);
     title = systemTitle;
+    // A waveform file a full disk cut at the start went: the data file recorded alone, and the
+    // next files still share one number.
+    const bool oscWent = files_.dataFile && !files_.oscFile && header_.noOscData == 0;
     if (files_.dataFile) {
         try {
             dataFileLength = files_.dataFile->length();
@@ -115,6 +118,8 @@ void CMeasurementControl::StopSystem(bool restarting)
     }
     host_.SetWindowTitle(title);
     MeasStopRules::SyncCounters(counters_, header_);
+    if (oscWent && counters_.BaseDataName == counters_.BaseSDOName)
+        counters_.NumSDOFile = counters_.NumDataFile;
     paused = false;
 }
 

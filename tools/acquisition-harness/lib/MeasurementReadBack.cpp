@@ -72,6 +72,19 @@ MeasurementReadBack MeasurementReadBack::Read(const std::filesystem::path& dataF
     return r;
 }
 
+MeasurementReadBack MeasurementReadBack::ReadDataOnly(const std::filesystem::path& dataFile)
+{
+    MeasurementReadBack r;
+    r.oscExpected_ = false;
+    try {
+        r.readData(dataFile);
+    } catch (const FileError& e) {
+        r.faults.push_back("the data file could not be read: " + std::string(e.what()));
+    }
+    r.checkHeads(dataFile, {});
+    return r;
+}
+
 void MeasurementReadBack::readData(const std::filesystem::path& path)
 {
     BinaryFile file(path, BinaryFile::Mode::Read);
@@ -184,21 +197,23 @@ void MeasurementReadBack::checkHeads(const std::filesystem::path& dataFile, cons
     // fault, told with what its files hold; the rest of them is checked as any measurement's.
     if (notClosed)
         faults.push_back(notClosedLine());
-    if (!dataRead_ || !oscRead_)
+    if (!dataRead_ || (oscExpected_ && !oscRead_))
         return;
     for (const TAG_MEAS_HEADER* h : {&dataHeader, &oscHeader}) {
+        if (!oscExpected_ && h == &oscHeader)
+            break;
         if (!notClosed && (h->startTime == 0 || h->stopTime < h->startTime))
             faults.push_back("a head's start or stop time is missing or out of order");
-        if (Name(h->dataFileName) != dataFile.string() || Name(h->oscFileName) != oscFile.string())
+        if (Name(h->dataFileName) != dataFile.string() || (oscExpected_ && Name(h->oscFileName) != oscFile.string()))
             faults.push_back("a head does not name both files");
     }
     const std::int64_t pulses = hitRecords == 0 ? -1 : static_cast<std::int64_t>(hitRecords);
     if (!notClosed && dataHeader.pulsesSum != pulses)
         faults.push_back("the data file's pulses sum " + std::to_string(dataHeader.pulsesSum) + " is not its " +
                          std::to_string(hitRecords) + " hit records");
-    if (dataHeader.noDataFile != 0 || oscHeader.noOscData != 0)
+    if (dataHeader.noDataFile != 0 || (oscExpected_ && (dataHeader.noOscData != 0 || oscHeader.noOscData != 0)))
         faults.push_back("a head says hits or waveforms were not saved");
-    if (!notClosed && sdoHeader.waveCount != waveforms)
+    if (!notClosed && oscExpected_ && sdoHeader.waveCount != waveforms)
         faults.push_back("the oscilloscope block counts " + std::to_string(sdoHeader.waveCount) + " waveforms, the file holds " +
                          std::to_string(waveforms));
     if (waveformsWithMarkedHit != waveforms)

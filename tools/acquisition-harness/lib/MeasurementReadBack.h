@@ -19,6 +19,9 @@ class MeasurementReadBack {
 public:
     // Reads both files; a file that cannot be read gives a fault, never an exception.
     static MeasurementReadBack Read(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile);
+    // Reads a measurement without a waveform file (its data head says it saved none): the data
+    // file, its head checked as Read checks it.
+    static MeasurementReadBack ReadDataOnly(const std::filesystem::path& dataFile);
 
     std::vector<std::uint64_t> hitsPerChannel;
     // The largest amplitude (in the converter's units) and the largest counts of any hit on
@@ -67,4 +70,5 @@ private:
     std::vector<HitKey> waveKeys_;
     bool dataRead_ = false;
     bool oscRead_ = false;
+    bool oscExpected_ = true;
 };

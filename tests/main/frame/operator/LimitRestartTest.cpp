@@ -289,7 +289,8 @@ TEST_F(LimitRestartTest, TheRestartsAfterABriefFullDiskRecordWaveformsAgain)
 // The disk fills while a restart's next files wait for the modules: their heads were tried
 // when the restart made them, and the file under way took the room since. At the start the
 // data file's head still fits and the waveform file's does not: the waveform file goes, as a
-// file of a head cut short is no recording, and the data file records on.
+// file of a head cut short is no recording, and the data file records on, its head saying it
+// saved no waveforms.
 class RestartOnAFillingDiskTest : public LimitRestartTest {
 protected:
     void SetUp() override
@@ -364,12 +365,23 @@ TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftB
         kTimeoutMs))
         << Questions();
     emulator->stopHits();
-    // The session ends: the measurement stops with its files.
+    // The session ends: the measurement stops with its files, and the files after it would
+    // share one number again, though this one had no waveform file.
+    frame->EndSession();
+    EXPECT_EQ(program->Counters().NumSDOFile, program->Counters().NumDataFile);
     Quit();
     disk.reset();
     EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << fs::file_size(File(Numbered(6, "osc")))
                                                        << " B left of a waveform file whose head did not fit";
-    EXPECT_TRUE(fs::exists(File(Numbered(6, "qrd"))));
+    ASSERT_TRUE(fs::exists(File(Numbered(6, "qrd"))));
+    // The data file's head names no waveform file that is not there: it says it saved none,
+    // and the data file reads whole on its own.
+    const auto files = MeasurementReadBack::ReadDataOnly(File(Numbered(6, "qrd")));
+    EXPECT_NE(files.dataHeader.noOscData, 0) << "the data head still names the waveform file that went";
+    std::string faults;
+    for (const std::string& fault : files.faults)
+        faults += fault + "\n";
+    EXPECT_TRUE(files.faults.empty()) << faults;
 }
 
 // The disk fills shortly before a pulse limit: the restart's next files find no room for
@@ -389,11 +401,15 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
         return false;
     };
     // The operator's question stays open while the disk fills and the limit falls; No once
-    // the restart has found no room.
+    // the restart has found no room. The disk stays full: the waveforms the failed data file
+    // took no hits for leave the waveform file, and the room they free goes at once to
+    // another writer (as on a disk that others fill).
     held.Add({"Are you sure you want to stop system work?", {},
               [&] {
-                  if (!disk && kernel.H_GetSumEvents() > 2000)
+                  if (!disk && kernel.H_GetSumEvents() > 1500)
                       disk = std::make_unique<FullDisk>(DataFolder(), 0);
+                  if (disk && !restartRefused())
+                      DiskSpaceLimit::Set(DataFolder(), 0);
                   return disk && restartRefused() && kernel.GetSystemState() == 0u;
               },
               plat::IDNO, 60000});

@@ -2,7 +2,8 @@
 // under the test's data folder (FullDisk), while the operator records hits and waveforms. The
 // full disk is told once, in one box at a time, while acquisition goes on; Stop then works at
 // once; the files hold whole records and heads that count what they hold, and nothing written
-// after space came back; the status bar counts the hits and waveforms not written; OSC Record
+// after space came back, and every waveform in the waveform file marks a hit its data file
+// holds; the status bar counts the hits and waveforms not written; OSC Record
 // no longer shows waveforms recorded. The next measurement, with room again, records its waveforms.
 #include "MeasuringFrameTest.h"
 
@@ -198,6 +199,12 @@ TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRe
     }
     for (const std::string& fault : read.faults)
         EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
+    if (c.dataFile) {
+        // A waveform whose hit the data file did not take is not kept either: it is counted
+        // among those not written below, never left pointing at no hit.
+        EXPECT_EQ(read.waveformsWithMarkedHit, read.waveforms)
+            << "every waveform in the file marks a hit of the data file";
+    }
     EXPECT_GT(read.waveforms, 0u);
     EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms) << "the waveform file's head counts what it holds";
     // Every waveform the modules sent is in the file or counted as not written, and the
@@ -310,6 +317,8 @@ TEST_P(FullDiskNewMeasurementTest, IsToldOnceStartsNothingAndLeavesNoFile)
             EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
         EXPECT_EQ(read.dataHeader.pulsesSum, static_cast<std::int32_t>(read.hitRecords));
         EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms);
+        EXPECT_EQ(read.waveformsWithMarkedHit, read.waveforms)
+            << "every waveform in the file marks a hit of the data file";
     }
 
     // Room again: the names proposed next share one number, and the measurement records.
