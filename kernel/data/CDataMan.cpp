@@ -316,8 +316,7 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
             dataSaved_ = true;
             // The modules' stop told the hits not written until then; those it drained while
             // they stopped reach the file only now, and a file that failed takes none of them.
-            if (const std::uint64_t late = stream_.HitsDropped() - droppedBefore; late != 0)
-                logText(plat::format(text(dataman_ids::HITS_NOT_WRITTEN), std::to_string(late)));
+            tellNotWrittenSince(droppedBefore);
         }
     }
     fileKeptAtStop_ = false;
@@ -400,6 +399,12 @@ bool CDataMan::SyncDataFile(CDataStream::Sync sync)
         return true;
     reportFlushFailure(failure);
     return false;
+}
+
+void CDataMan::tellNotWrittenSince(std::uint64_t droppedBefore)
+{
+    if (const std::uint64_t late = stream_.HitsDropped() - droppedBefore; late != 0)
+        logText(plat::format(text(dataman_ids::HITS_NOT_WRITTEN), std::to_string(late)));
 }
 
 void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
@@ -601,9 +606,15 @@ void CDataMan::OnStop(bool drainFollows)
     limitReached_ = false;
     limitEndedCycle_ = false;
     if (!dontWriteData_) {
+        const std::uint64_t droppedBefore = stream_.HitsDropped();
         FlushData();
         SyncDataFile(CDataStream::Sync::Wait);
         dataSaved_ = true;
+        // A limit stopped the modules already and told the losses until then (the main
+        // program's stop follows it): what is lost since, the file deleted meanwhile, is told
+        // here or never.
+        if (kernel_->GetSystemState() == SYSTEM_STOPPED)
+            tellNotWrittenSince(droppedBefore);
     }
     // The modules stop after the data manager: the hits they sent until then are still
     // decoded and belong to this measurement, so while they may come the stream keeps the

@@ -486,6 +486,9 @@ private:
     bool SyncDataFile(CDataStream::Sync sync);
     // A flush or push failed: disk full, reported once per file.
     void reportFlushFailure(const CDataStream::FlushFailure& failure);
+    // Tells the hits not written since the count stood at droppedBefore, where the modules'
+    // stop told the losses before them.
+    void tellNotWrittenSince(std::uint64_t droppedBefore);
     int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);
     // A limit restarts the measurement (lock held): the file under way ends with the records

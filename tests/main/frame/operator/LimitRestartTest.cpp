@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 struct Limit {
     bool time = false;      // one minute; otherwise the pulse count
     std::uint32_t pulses = 0;
+    bool restart = true;    // otherwise the limit stops the measurement
 };
 
 class LimitRestartTest : public OperatorTest {
@@ -63,7 +65,7 @@ protected:
             set(CMeasDetailsDlg::IDC_STOP_WAVES, false);
             set(CMeasDetailsDlg::IDC_STOP_TIME, limit.time);
             set(CMeasDetailsDlg::IDC_STOP_PULSES, !limit.time);
-            set(CMeasDetailsDlg::IDC_RESTART, true);
+            set(CMeasDetailsDlg::IDC_RESTART, limit.restart);
             if (limit.time) {
                 dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_HOURS)->setText("0");
                 dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_MINUTES)->setText("1");
@@ -616,6 +618,66 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopAtARestartTest,
                                            StopMoment::PressedWhileTheNextFilesWait),
                          [](const ::testing::TestParamInfo<StopMoment>& info) {
                              return std::string(MomentName(info.param));
+                         });
+
+// A clean-up deletes the data file at the instant the limit stops the modules: after the data
+// manager's last push of the file and before the main program closes it. The modules' stop has
+// told the losses until then; the hits the deleted file took go with it and are told as not
+// written too, whether the measurement restarts into its next files or stops there.
+class DeletedAtTheLimitTest : public LimitRestartTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        emulator->journal().setObserver({});
+        LimitRestartTest::TearDown();
+    }
+};
+
+TEST_P(DeletedAtTheLimitTest, TheDeletedFilesHitsAreToldAsNotWritten)
+{
+    const Limit limit{false, 2500, GetParam()};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    // The first stop the modules hear is the limit's.
+    const fs::path data = File(Numbered(5, "qrd"));
+    std::atomic<bool> deleted{false};
+    emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+        constexpr std::uint32_t kStop = 21;
+        if (entry.command && entry.command->type == emu::DecodedCommand::kDevice && entry.command->code() == kStop &&
+            !deleted.exchange(true))
+            fs::remove(data);
+    });
+    SendHits(1, 1500);
+    if (limit.restart) {
+        ASSERT_TRUE(RecordingInto(6, 60000));
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LimitBoxShown(); }, 60000)) << Questions() << KernelConsole(kernel);
+        emulator->stopHits();
+    }
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    ASSERT_TRUE(deleted) << Questions();
+    ASSERT_FALSE(fs::exists(data));
+    const std::uint64_t sent = emulator->hitsSent();
+    std::uint64_t inFiles = 0;
+    if (limit.restart)
+        inFiles = MeasurementReadBack::Read(File(Numbered(6, "qrd")), File(Numbered(6, "osc"))).hitRecords;
+    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
+    (void)QTest::qWaitFor([&] { return told() >= limit.pulses; }, 10000);
+    std::cout << sent << " hits sent, " << inFiles << " in the files after the limit, " << told()
+              << " told as not written\n";
+    // The deleted file held its limit, told once.
+    EXPECT_EQ(told(), limit.pulses) << KernelConsole(kernel);
+    // The hits after the limit are the next measurement's; without a restart there is none.
+    if (limit.restart)
+        EXPECT_EQ(inFiles + told(), sent) << "every hit sent is in a file or told as not written\n"
+                                          << KernelConsole(kernel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, DeletedAtTheLimitTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Restarting" : "Stopping");
                          });
 
 } // namespace
