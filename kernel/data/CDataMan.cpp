@@ -434,6 +434,7 @@ void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
     if (repeat) {
         cutForRestart(repeatReason);
     } else {
+        limitStopCause_ = stopReason;
         limitStopped_ = true;
         stopBegun_ = true;
     }

@@ -254,6 +254,8 @@ public:
     std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
     // A limit (without restart) has stopped the measurement under way, or is stopping it.
     bool LimitStopped() const { return limitStopped_.load(); }
+    // The cause of that stop, as its notice gives it; -1 while no limit has stopped it.
+    int LimitStopCause() const { return limitStopped_.load() ? limitStopCause_.load() : -1; }
     // Marks the data unsaved after a decoder wrote a record.
     void MarkDataUnsaved() { dataSaved_ = false; }
 
@@ -567,6 +569,7 @@ private:
     // The stop under way, or made, is a limit's: the operator's Stop that meets it leaves the
     // measurement to the limit's notice, which ends it with the limit as its reason.
     std::atomic<bool> limitStopped_{false};
+    std::atomic<int> limitStopCause_{-1};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
     // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records

@@ -139,6 +139,8 @@ std::uint32_t CKernelDataLink::CarriedFrom() const { return dataMan_->CarriedFro
 
 bool CKernelDataLink::LimitStopped() const { return dataMan_->LimitStopped(); }
 
+int CKernelDataLink::LimitStopCause() const { return dataMan_->LimitStopCause(); }
+
 void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
 
 std::unique_lock<DataManLock> CKernelDataLink::lockData() const

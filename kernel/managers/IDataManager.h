@@ -34,6 +34,8 @@ public:
     // A limit without restart has stopped the measurement under way (or is stopping it): its
     // notice ends the measurement.
     virtual bool LimitStopped() const { return false; }
+    // The cause that limit's notice gives (the notice's argument); -1 while no limit has.
+    virtual int LimitStopCause() const { return -1; }
     // Resizes the per-channel arrays for the current channel count.
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.

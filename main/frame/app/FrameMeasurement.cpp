@@ -320,8 +320,15 @@ void FrameMeasurement::CloseOnExit()
     // ends as at Stop, its files with their final heads and every hit.
     const bool kernelStopped = m_kernel.GetSystemState() == 0;
     if (!kernelStopped || m_control.acquiring) {
-        // A stop the kernel made keeps the reason its notice gave the header.
-        m_control.kernelStop = kernelStopped;
+        // A stop the kernel made keeps the reason its notice gave the header. A limit that has
+        // stopped the kernel, or is stopping it, before its notice came ends the measurement
+        // with its own reason all the same: its file holds the hits until the limit, and no
+        // more.
+        const IDataManager* data = m_kernel.GetDataManPtr();
+        const auto limit = data != nullptr ? MeasStopRules::ReasonOfStop(data->LimitStopCause()) : std::nullopt;
+        if (limit)
+            m_frame.MeasHeader().stopReason = *limit;
+        m_control.kernelStop = kernelStopped || limit.has_value();
         // Once the window has closed, the calibration stages a stop would step are gone with
         // their windows: only the files and the kernel are stopped.
         auto stages = m_frame.IsClosed() ? std::exchange(m_control.onStopping, nullptr) : nullptr;

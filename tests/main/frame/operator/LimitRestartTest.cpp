@@ -17,6 +17,7 @@
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "platform/BinaryFile.h"
+#include "platform/SessionEnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
@@ -25,11 +26,14 @@
 #include <QLineEdit>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -673,6 +677,50 @@ TEST_P(DeletedAtTheLimitTest, TheDeletedFilesHitsAreToldAsNotWritten)
     if (limit.restart)
         EXPECT_EQ(inFiles + told(), sent) << "every hit sent is in a file or told as not written\n"
                                           << KernelConsole(kernel);
+}
+
+// The desktop session ends the program (SIGTERM) at the instant a pulse limit stops the
+// measurement, before the limit's notice has come: the recording still ends with the limit as
+// its reason, as the notice would have ended it. Its file holds the limit's hits; the hits the
+// modules sent until they stopped are after the limit, the next measurement's, which never
+// comes, and a file that named the session's stop would leave them looking lost.
+class SessionEndAtTheLimitTest : public LimitRestartTest {
+protected:
+    void TearDown() override
+    {
+        emulator->journal().setObserver({});
+        LimitRestartTest::TearDown();
+    }
+};
+
+TEST_F(SessionEndAtTheLimitTest, TheFileNamesTheLimitAsItsReason)
+{
+    const Limit limit{false, 2500, false};
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    // The first stop the modules hear is the limit's: the session ends right then.
+    std::atomic<bool> signalled{false};
+    emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+        constexpr std::uint32_t kStop = 21;
+        if (entry.command && entry.command->type == emu::DecodedCommand::kDevice && entry.command->code() == kStop &&
+            !signalled.exchange(true))
+            ::kill(::getpid(), SIGTERM);
+    });
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SessionEnd::Begun(); }, 60000)) << Questions();
+    emulator->stopHits();
+    // The program would now end: this test's process goes on, so it ends the program's part.
+    program->EndSession();
+    Quit();
+    std::cout << (LimitBoxShown() ? "the limit's notice came first\n" : "the session ended before the limit's notice\n");
+    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+    std::string faults;
+    for (const std::string& fault : files.faults)
+        faults += fault + "\n";
+    EXPECT_TRUE(files.faults.empty()) << faults;
+    EXPECT_EQ(files.hitRecords, limit.pulses);
+    EXPECT_EQ(files.dataHeader.pulsesSum, static_cast<std::int32_t>(limit.pulses));
+    EXPECT_EQ(files.dataHeader.stopReason, MEAS_STOP_PULSES) << "the head names " << files.dataHeader.stopReason
+                                                             << " as the reason of the recording's end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, DeletedAtTheLimitTest, ::testing::Values(true, false),
