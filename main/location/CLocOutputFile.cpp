@@ -87,6 +87,11 @@ void CLocOutputFile::Patch(TAG_MEAS_HEADER& h, bool final) const
         h.locScales[2] = geometry_.clusterZ;
     }
     h.pulsesSum = final ? (locatedCount_ == 0 ? -1 : std::int32_t(locatedCount_)) : 0;
+    // Until the measurement stops the head is an open one, as its data file's is: the stop
+    // time the program's header still holds is the measurement's before, and a file a killed
+    // program left would read as one it completed.
+    if (!final)
+        h.stopTime = 0;
 }
 
 bool CLocOutputFile::IsForeignFile(const std::filesystem::path& path)

@@ -8,6 +8,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/SaveRendering.h"
 
+#include "common/CfgText.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
@@ -404,6 +405,35 @@ TEST_F(LocatedEventsTest, AMeasurementEndedByItsTimeLimitCompletesTheGroupsFile)
 
     ASSERT_NO_FATAL_FAILURE(Replay());
     EXPECT_EQ(LocatedHits(live), LocatedHits(deck));
+}
+
+// A second measurement after a completed one: while it records, the plate's file has an open
+// head, naming the recording it locates and no stop time (the one before's stop time would
+// make it read as a file the program completed, also when a killed program leaves it so).
+// Its stop completes it with the measurement's own times.
+TEST_F(LocatedEventsTest, TheGroupsFileOfAMeasurementUnderWayHasAnOpenHead)
+{
+    const fs::path deck = dir / "deck.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    ASSERT_NE(loc_test::MeasHeaderOf(deck).stopTime, 0);
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Next.qrd", 100000));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "&Start")->trigger();
+    emulator->startHits(HitsOnEveryChannel(kChannels, 400, 9));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1 && kernel.H_GetSumEvents() > 0; },
+                                kTimeoutMs))
+        << Questions();
+    const TAG_MEAS_HEADER open = loc_test::MeasHeaderOf(deck);
+    EXPECT_EQ(fs::path(ReadCfgUtf8(open.dataFileName, sizeof open.dataFileName)).filename(), "Next.qrd");
+    EXPECT_EQ(open.stopTime, 0) << "the head of a file under way carries a stop time";
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return kernel.GetSystemState() == 0 && loc_test::MeasHeaderOf(deck).stopTime != 0; }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    const TAG_MEAS_HEADER recorded = loc_test::MeasHeaderOf(DataFolder() / "Next.qrd");
+    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, recorded.stopTime);
 }
 
 // The groups that keep an interval's newest hits for the next one (packs on a plate, zones)

@@ -325,58 +325,59 @@ protected:
         return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
     }
 
+    // New Measurement with restart at 2500 pulses: the operator's question stays open until
+    // the restart has made Tank#06's files and waits for the modules; then the disk keeps room
+    // for a data head only, and the answer is No. The restart starts with its data file; the
+    // waveform file's head does not fit, and that is told.
+    void RestartIntoADataFileWithoutItsWaveformFile()
+    {
+        const Limit limit{false, 2500};
+        CKernel& kernel = program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+        held.Add({"Are you sure you want to stop system work?", {},
+                  [this, &kernel] {
+                      if (disk_)
+                          return true;
+                      if (DataNameOf(frame->MeasHeader()) != Numbered(6, "qrd") || kernel.GetSystemState() != 0u)
+                          return false;
+                      const std::uint64_t head = DataHeadLength(File(Numbered(5, "qrd")));
+                      if (head == 0)
+                          return false;
+                      disk_ = std::make_unique<FullDisk>(DataFolder(), head + 64);
+                      return true;
+                  },
+                  plat::IDNO, 60000});
+        SendHits(1, 1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+        Trigger(main_cmd::Stop);
+        ASSERT_TRUE(disk_ != nullptr) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, 60000)) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const auto& question : prompt.questions())
+                    if (question.text.rfind("The SDO file with collected data contains an error", 0) == 0)
+                        return true;
+                return false;
+            },
+            kTimeoutMs))
+            << Questions();
+    }
+
     HeldPrompt held{prompt};
+    std::unique_ptr<FullDisk> disk_;
 };
 
 TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftBehind)
 {
-    const Limit limit{false, 2500};
-    CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
-    std::unique_ptr<FullDisk> disk;
-    // The operator's question stays open until the restart has made the next files and waits
-    // for the modules; then the disk keeps room for a data head only, and the answer is No.
-    bool filled = false;
-    held.Add({"Are you sure you want to stop system work?", {},
-              [&] {
-                  if (filled)
-                      return true;
-                  const TAG_MEAS_HEADER& header = frame->MeasHeader();
-                  if (fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename() !=
-                          Numbered(6, "qrd") ||
-                      kernel.GetSystemState() != 0u)
-                      return false;
-                  const std::uint64_t head = DataHeadLength(File(Numbered(5, "qrd")));
-                  if (head == 0)
-                      return false;
-                  disk = std::make_unique<FullDisk>(DataFolder(), head + 64);
-                  filled = true;
-                  return true;
-              },
-              plat::IDNO, 60000});
-    SendHits(1, 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
-    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
-    Trigger(main_cmd::Stop);
-    ASSERT_TRUE(filled) << Questions();
-    // The restart starts with its data file; the waveform file's head does not fit.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, 60000)) << Questions();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& question : prompt.questions())
-                if (question.text.rfind("The SDO file with collected data contains an error", 0) == 0)
-                    return true;
-            return false;
-        },
-        kTimeoutMs))
-        << Questions();
+    ASSERT_NO_FATAL_FAILURE(RestartIntoADataFileWithoutItsWaveformFile());
     emulator->stopHits();
     // The session ends: the measurement stops with its files, and the files after it would
     // share one number again, though this one had no waveform file.
     frame->EndSession();
     EXPECT_EQ(program->Counters().NumSDOFile, program->Counters().NumDataFile);
     Quit();
-    disk.reset();
+    disk_.reset();
     EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << fs::file_size(File(Numbered(6, "osc")))
                                                        << " B left of a waveform file whose head did not fit";
     ASSERT_TRUE(fs::exists(File(Numbered(6, "qrd"))));
@@ -388,6 +389,32 @@ TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftB
     for (const std::string& fault : files.faults)
         faults += fault + "\n";
     EXPECT_TRUE(files.faults.empty()) << faults;
+}
+
+// The same restart with no room for its waveform head, then the disk has room again: the
+// next restart's files are a pair again under one number, its data file's head naming the
+// waveform file beside it. The number of the waveform file that was removed is spent with its
+// measurement, not taken again by the next one's waveforms.
+TEST_F(RestartOnAFillingDiskTest, TheRestartAfterAWaveformFileWithoutRoomPairsItsFilesUnderOneNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(RestartIntoADataFileWithoutItsWaveformFile());
+    disk_.reset();
+    ASSERT_TRUE(RecordingInto(7, 60000));
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    EXPECT_EQ(fs::path(ReadCfgUtf8(header.oscFileName, sizeof header.oscFileName)).filename(), Numbered(7, "osc"));
+    emulator->stopHits();
+    Quit();
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "osc")))) << "the waveforms of " << Numbered(7, "qrd")
+                                                       << " went into the number of the removed file";
+    // The pair read together: both heads name both files, and the waveform file is there.
+    // (Whether each waveform beside it marks a hit of its own after the full disk is a matter
+    // of the waveforms held at the limit, not of the names.)
+    const auto files = MeasurementReadBack::Read(File(Numbered(7, "qrd")), File(Numbered(7, "osc")));
+    for (const std::string& fault : files.faults)
+        EXPECT_TRUE(fault.find("name both files") == std::string::npos && fault.find("could not be read") == std::string::npos)
+            << Numbered(7, "qrd") << ": " << fault;
+    EXPECT_GT(files.waveforms, 0u) << Numbered(7, "osc");
+    std::cout << Numbered(7, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms << " waveforms\n";
 }
 
 // The disk fills shortly before a pulse limit: the restart's next files find no room for
