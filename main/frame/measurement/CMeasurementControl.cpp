@@ -70,10 +70,6 @@ void CMeasurementControl::OnStart()
             // measurement under way still wrote took the room): it would be left as a waveform
             // file no reader opens.
             CloseRemoving(files_.oscFile);
-            // Its number is spent with this measurement, as the data file's is at the stop:
-            // the next measurement's waveforms go beside its own data file, never under this
-            // one's number.
-            ++counters_.NumSDOFile;
             host_.Message("The SDO file with collected data contains an error");
         }
     }
