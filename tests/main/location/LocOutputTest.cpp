@@ -328,6 +328,8 @@ TEST(CLocOutputFile, AWriteFailureGivesOneMessageAndNoMoreWrites)
     rig.scheme.CreateOutputFile(Header(), LocFileGeometry{}, {});
     rig.Block(10, 0);
     const auto written = fs::file_size(out);
+    const std::uint32_t locatedBefore = rig.scheme.Output()->LocatedCount();
+    ASSERT_GT(locatedBefore, 0u);
     // The disk fills: writes beyond the next record fail.
     struct rlimit old {};
     ::getrlimit(RLIMIT_FSIZE, &old);
@@ -344,8 +346,10 @@ TEST(CLocOutputFile, AWriteFailureGivesOneMessageAndNoMoreWrites)
     const auto after = fs::file_size(out);
     rig.Block(20, 0);
     rig.scheme.RewriteOutputHeader(Header());
+    // No record after the failure; the final heads still count what the file holds, so it
+    // reads as a whole file.
     EXPECT_EQ(fs::file_size(out), after);
-    EXPECT_EQ(At<std::int32_t>(ReadAll(out), kMeas + 3820), 0); // no rewrite after the failure
+    EXPECT_EQ(At<std::int32_t>(ReadAll(out), kMeas + 3820), std::int32_t(locatedBefore));
     EXPECT_EQ(rig.host.errors.size(), 1u);
 }
 

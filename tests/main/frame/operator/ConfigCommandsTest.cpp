@@ -1,6 +1,7 @@
 // The configuration file commands of the "&File" menu as the operator meets them: the file
 // saved under a new name is the configuration from then on.
 #include "OperatorTest.h"
+#include "tests/main/frame/ActivityHits.h"
 
 #include "ActivateWindow.h"
 #include "FullDisk.h"
@@ -509,6 +510,15 @@ protected:
         emulator->stopHits();
         Trigger(main_cmd::Stop);
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+        // The windows take the stop's last interval (the hits after the modules' last averaging
+        // period) a moment after the stop: the activity window then stands for every hit.
+        if (auto* activity = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kActivity)))
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return frame_test::HitsOfRates(*activity, program->Kernel()) >= program->Kernel().H_GetSumEvents();
+                },
+                kTimeoutMs))
+                << frame_test::HitsOfRates(*activity, program->Kernel()) << " of " << program->Kernel().H_GetSumEvents();
     }
 
     // The rendering of the case's window at its step.

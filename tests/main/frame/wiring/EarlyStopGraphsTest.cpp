@@ -3,6 +3,7 @@
 // and the data file holds, as File > Open of the recording shows them, although the modules
 // never close the averaging period the stop cut short.
 #include "MeasuringFrameTest.h"
+#include "tests/main/frame/ActivityHits.h"
 
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/graphs/CAxisWnd.h"
@@ -43,19 +44,9 @@ protected:
         return values;
     }
 
-    // The hits the activity window's traces stand for: each point is an interval's rate, so
-    // the interval's hits are the rate times the interval's length.
     static std::uint64_t HitsOfRates(const COnlineParamWnd& window, CKernel& kernel)
     {
-        std::uint32_t cycles = 0, mantissa = 0, measTime = 0, exponent = 0;
-        kernel.D_GetAvgParam(&cycles, &mantissa, &measTime, &exponent);
-        const double intervalSeconds = std::max<std::uint32_t>(mantissa, 1) * window.XAxis()->TimeFactor();
-        std::int64_t sum = 0;
-        for (const GraphLine& line : window.Graph()->Model().Lines())
-            for (std::uint32_t i = 0; i < line.numValues && i < line.values.size(); ++i)
-                sum += line.values[i];
-        return static_cast<std::uint64_t>(
-            std::llround(static_cast<double>(sum) * window.YAxis()->ValueFactor() * intervalSeconds));
+        return frame_test::HitsOfRates(window, kernel);
     }
 };
 

@@ -10,6 +10,7 @@
 // the socket until the data ring has room, so a slow run only takes longer: every wait below
 // is for a count to be reached, bounded far above the run's length, never a timed result.
 #include "MeasuringFrameTest.h"
+#include "tests/main/frame/ActivityHits.h"
 
 #include "kernel/managers/IDataManager.h"
 #include "main/frame/bars/CMainStatusBar.h"
@@ -46,19 +47,9 @@ protected:
         return total;
     }
 
-    // The hits the activity window's traces stand for: each point is an interval's rate, in
-    // the axis's units, so the interval's hits are the rate times the interval's length.
     static std::uint64_t HitsOfRates(const COnlineParamWnd& window, CKernel& kernel)
     {
-        std::uint32_t cycles = 0, mantissa = 0, measTime = 0, exponent = 0;
-        kernel.D_GetAvgParam(&cycles, &mantissa, &measTime, &exponent);
-        const double intervalSeconds = std::max<std::uint32_t>(mantissa, 1) * window.XAxis()->TimeFactor();
-        std::int64_t sum = 0;
-        for (const GraphLine& line : window.Graph()->Model().Lines())
-            for (std::uint32_t i = 0; i < line.numValues && i < line.values.size(); ++i)
-                sum += line.values[i];
-        return static_cast<std::uint64_t>(
-            std::llround(static_cast<double>(sum) * window.YAxis()->ValueFactor() * intervalSeconds));
+        return frame_test::HitsOfRates(window, kernel);
     }
 
     // The largest x (amplitude, dB) and y (counts) of a channel's points.

@@ -74,11 +74,12 @@ protected:
         return w;
     }
 
-    // The hits the kernel stored per channel, taken when it announces each ended cycle.
+    // The hits the kernel stored per channel, taken when it announces each ended cycle and the
+    // stop's last one, which holds the hits after the modules' last averaging period.
     void OnNotice(int code) override
     {
         LiveKernelTest::OnNotice(code);
-        if (code != KN_READYNEW)
+        if (code != KN_READYNEW && code != KN_STOPLOC)
             return;
         for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
             std::uint32_t count = 0;
@@ -125,7 +126,7 @@ TEST_F(ParamWindowKernelTest, ActivityAndSummaryHoldWhatTheKernelCountedAndShowI
     ASSERT_TRUE(QTest::qWaitFor([this] { return intervals.size() >= kCycles; }, kTimeoutMs)) << Console();
     kernel.H_StopSystem();
     emulator->stopHits();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Noticed(KN_STOPLOC); }, kTimeoutMs)) << Console();
 
     // Every interval's count x 10 (events per second in tenths), as the kernel counted it.
     const auto& lines = activity->Graph()->Model().Lines();
