@@ -254,6 +254,9 @@ public:
     std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
     // A limit (without restart) has stopped the measurement under way, or is stopping it.
     bool LimitStopped() const { return limitStopped_.load(); }
+    // A limit's restart prepared the next measurement and QueryStart has not yet given it what
+    // the restart holds.
+    bool RestartAwaitsStart();
     // Marks the data unsaved after a decoder wrote a record.
     void MarkDataUnsaved() { dataSaved_ = false; }
 

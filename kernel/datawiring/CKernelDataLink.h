@@ -86,6 +86,7 @@ public:
     void EndSeries() override;
     std::uint32_t CarriedFrom() const override;
     bool LimitStopped() const override;
+    bool RestartAwaitsStart() override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;
     bool QueryStart() override;

@@ -34,6 +34,9 @@ public:
     // A limit without restart has stopped the measurement under way (or is stopping it): its
     // notice ends the measurement.
     virtual bool LimitStopped() const { return false; }
+    // A limit's restart prepared the next measurement, whose start has not yet taken over what
+    // the restart holds.
+    virtual bool RestartAwaitsStart() { return false; }
     // Resizes the per-channel arrays for the current channel count.
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.
