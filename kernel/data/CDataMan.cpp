@@ -465,6 +465,12 @@ void CDataMan::OnNewMeas(bool restart)
     restart_.Prepared(restart);
 }
 
+bool CDataMan::RestartAwaitsStart()
+{
+    std::lock_guard guard(lock_);
+    return restart_.Current() == LimitRestart::State::Wanted;
+}
+
 void CDataMan::EndSeries()
 {
     std::lock_guard guard(lock_);

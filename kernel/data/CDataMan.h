@@ -256,6 +256,9 @@ public:
     bool LimitStopped() const { return limitStopped_.load(); }
     // The cause of that stop, as its notice gives it; -1 while no limit has stopped it.
     int LimitStopCause() const { return limitStopped_.load() ? limitStopCause_.load() : -1; }
+    // A limit's restart prepared the next measurement and QueryStart has not yet given it what
+    // the restart holds.
+    bool RestartAwaitsStart();
     // Marks the data unsaved after a decoder wrote a record.
     void MarkDataUnsaved() { dataSaved_ = false; }
 

@@ -138,6 +138,7 @@ void CKernelDataLink::EndSeries() { dataMan_->EndSeries(); }
 std::uint32_t CKernelDataLink::CarriedFrom() const { return dataMan_->CarriedFrom(); }
 
 bool CKernelDataLink::LimitStopped() const { return dataMan_->LimitStopped(); }
+bool CKernelDataLink::RestartAwaitsStart() { return dataMan_->RestartAwaitsStart(); }
 
 int CKernelDataLink::LimitStopCause() const { return dataMan_->LimitStopCause(); }
 

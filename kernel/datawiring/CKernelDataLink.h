@@ -87,6 +87,7 @@ public:
     std::uint32_t CarriedFrom() const override;
     bool LimitStopped() const override;
     int LimitStopCause() const override;
+    bool RestartAwaitsStart() override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;
     bool QueryStart() override;

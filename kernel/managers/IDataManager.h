@@ -36,6 +36,9 @@ public:
     virtual bool LimitStopped() const { return false; }
     // The cause that limit's notice gives (the notice's argument); -1 while no limit has.
     virtual int LimitStopCause() const { return -1; }
+    // A limit's restart prepared the next measurement, whose start has not yet taken over what
+    // the restart holds.
+    virtual bool RestartAwaitsStart() { return false; }
     // Resizes the per-channel arrays for the current channel count.
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.

@@ -90,7 +90,7 @@ FrameMeasurement::~FrameMeasurement()
 void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(main_cmd::NewMeasurement, [this] { OnNewMeasurement(); });
-    handlers.Set(main_cmd::Start, [this] { OnStart(); });
+    handlers.Set(main_cmd::Start, [this] { OnStartCommand(); });
     handlers.Set(main_cmd::Stop, [this] { OnStop(); });
     handlers.Set(main_cmd::Pause, [this] { OnPause(); });
     handlers.Set(main_cmd::OscStart, [this] { OnOscStart(); });
@@ -306,6 +306,21 @@ void FrameMeasurement::OnKernelStart()
     // (nor does the operator's Start: see CMeasurementControl::OnStart).
     if (!m_files.restartPending)
         return;
+    OnStart();
+}
+
+void FrameMeasurement::OnStartCommand()
+{
+    // A lost link cut short the modules' login for a limit's restart, and with it the data
+    // manager's start that follows that login: the reconnection brought the modules back
+    // without logging them in for a measurement. They are logged in again for the restart,
+    // whose own start then comes as it would have (OnKernelStart), its files taking over what
+    // the restart held and all that follows.
+    IDataManager* data = m_kernel.GetDataManPtr();
+    if (RestartPending() && m_kernel.GetSystemState() == 0 && data != nullptr && data->RestartAwaitsStart()) {
+        m_kernel.NewMeas(1, m_files.restartOsc);
+        return;
+    }
     OnStart();
 }
 

@@ -61,6 +61,9 @@ public:
     }
     // The kernel's start of a restarted measurement, once its modules are logged in again.
     void OnKernelStart();
+    // The operator's Start: a restart still waiting for its modules is completed as the
+    // restart would have been.
+    void OnStartCommand();
     // Asks first; StopSystem does not.
     void OnStop();
     // A configuration made while a measurement is paused may leave no channel recording

@@ -261,6 +261,7 @@ int CNewMeasurement::Restart()
         return 0;
     // Marked before the kernel is handed the restart: its start may be asked for at once.
     restartPending = true;
+    restartOsc = sdoState;
     host_.NewMeas(1, sdoState);
     host_.RestartedClock();
     host_.SetNewMeasFlag(1);

@@ -37,6 +37,9 @@ public:
     // kernel's. Cleared at the start, at a stop, by a measurement prepared anew and by a file
     // opened for review, which closes those files.
     bool restartPending = false;
+    // The waveform capture the restart's kernel start takes up again (the capture's state when
+    // the limit came).
+    int restartOsc = 0;
 
     // The files of the operator's measurement after the dialog: extensions, the data file,
     // the oscilloscope block, the waveform file, base names and counters, the kernel's new

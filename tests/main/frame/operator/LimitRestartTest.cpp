@@ -755,4 +755,81 @@ INSTANTIATE_TEST_SUITE_P(Endings, DeletedAtTheLimitTest, ::testing::Values(true,
                              return std::string(info.param ? "Restarting" : "Stopping");
                          });
 
+// The link to the modules drops while a limit's restart logs them in again for its next files,
+// by a pulse limit or a time limit; the operator says yes to reconnecting and, the modules
+// back, presses the Start the waiting restart offers. The measurement goes on into the
+// restart's files: they hold the hits held since the limit and all that came after, so every
+// hit the modules sent is in one of the files or told as not written.
+class RestartAfterALostLinkTest : public RestartOnAFillingDiskTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheRestartsFiles)
+{
+    const bool byTime = GetParam();
+    const Limit limit = byTime ? Limit{true, 0} : Limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    const auto ready = [&] {
+        const std::string console = KernelConsole(kernel);
+        const std::string done = "Hardware final initialization completed.";
+        std::size_t n = 0;
+        for (std::size_t at = console.find(done); at != std::string::npos; at = console.find(done, at + 1))
+            ++n;
+        return n;
+    };
+    const std::size_t readyBefore = ready();
+    if (byTime)
+        SendHits(kChannels, 25);
+    else
+        SendHits(1, 500);
+    // The restart has made its next files and waits for the modules to log in again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u; },
+        120000))
+        << Questions() << KernelConsole(kernel);
+    emulator->closeConnections();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& question : prompt.questions())
+                if (question.text.rfind("Connection to network device", 0) == 0)
+                    return true;
+            return false;
+        },
+        kTimeoutMs))
+        << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
+        << "the modules come back\n" << KernelConsole(kernel);
+    ASSERT_EQ(kernel.GetSystemState(), 0u) << "the restart started before the link dropped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, kTimeoutMs))
+        << Questions() << KernelConsole(kernel);
+    const std::uint64_t sentAtStart = emulator->hitsSent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->hitsSent() > sentAtStart + 200; }, kTimeoutMs));
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    (void)QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + limit.pulses >= sent; }, 10000);
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    std::uint64_t inFiles = 0;
+    for (int n = 5; fs::exists(File(Numbered(n, "qrd"))); ++n) {
+        const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
+        std::string faults;
+        for (const std::string& fault : files.faults)
+            faults += fault + "\n";
+        EXPECT_TRUE(files.faults.empty()) << Numbered(n, "qrd") << ":\n" << faults;
+        std::cout << Numbered(n, "qrd") << ": " << files.hitRecords << " hits\n";
+        inFiles += files.hitRecords;
+    }
+    const std::uint64_t told = HitsToldAsNotWritten(kernel);
+    std::cout << sent << " hits sent, " << inFiles << " in the files, " << told << " told as not written\n";
+    EXPECT_EQ(inFiles + told, sent) << "every hit sent is in a file or told as not written\n"
+                                    << Questions() << KernelConsole(kernel);
+    EXPECT_EQ(told, 0u) << "the restart's files take every hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RestartAfterALostLinkTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TimeLimit" : "PulseLimit");
+                         });
+
 } // namespace
