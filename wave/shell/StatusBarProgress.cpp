@@ -39,9 +39,21 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
     m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
     m_nDone = 0;
     if (m_pBar) {
+        // A bar held from the frame before is drawn from its start at this computation's
+        // first pass, with whatever else that pass draws.
+        m_pBar->setUpdatesEnabled(false);
         m_pBar->setRange(0, m_nRange);
         m_pBar->setValue(0);
+        m_pBar->setUpdatesEnabled(true);
     }
+}
+
+void StatusBarProgress::ServeEvents(bool serve)
+{
+    m_nNotServing = serve ? std::max(m_nNotServing - 1, 0) : m_nNotServing + 1;
+    m_bServes = m_nNotServing == 0;
+    if (m_bServes && m_bHeld && !m_bRunning)
+        ShowEnded();
 }
 
 void StatusBarProgress::Step()
@@ -61,6 +73,25 @@ void StatusBarProgress::End()
     m_bRunning = false;
     qApp->removeEventFilter(this);
     const bool shown = Bar() || m_nShownText != 0;
+    // Inside a loop over frames the next frame's computation follows at once: "Ready" and the
+    // bar taken away for that moment would be two more drawings on the display for each
+    // frame, and a status bar blinking under the loop's own progress window.
+    if (!m_bServes && m_nNotServing > 1) {
+        m_bHeld = m_bHeld || shown;
+        return;
+    }
+    ShowEnded();
+    // A map's drawing follows its computation before the event loop paints again: the status
+    // bar says now that the computation is over, so that "Wait..." and its bar never stand
+    // over work that Escape no longer stops. (A loop over frames paints at its own passes.)
+    const bool map = m_nText == TextWavelet || m_nText == TextChoiWilliams || m_nText == TextWigner;
+    if (shown && map && m_pStatusBar)
+        m_pStatusBar->repaint();
+}
+
+void StatusBarProgress::ShowEnded()
+{
+    m_bHeld = false;
     // The bar stays for the next computation, hidden: making a widget and taking it away
     // again at each computation cost more than the computation's progress itself.
     if (m_pBar)
@@ -68,12 +99,6 @@ void StatusBarProgress::End()
     if (m_nShownText != 0 && m_pStatusBar)
         ShowMessage(kReady);
     m_nShownText = 0;
-    // A map's drawing follows its computation before the event loop paints again: the status
-    // bar says now that the computation is over, so that "Wait..." and its bar never stand
-    // over work that Escape no longer stops. (A loop over frames paints at its own passes.)
-    const bool map = m_nText == TextWavelet || m_nText == TextChoiWilliams || m_nText == TextWigner;
-    if (shown && map && m_pStatusBar)
-        m_pStatusBar->repaint();
 }
 
 void StatusBarProgress::Pace()

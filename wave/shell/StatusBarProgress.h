@@ -25,7 +25,8 @@ class StringTable;
 // operator's input reaches only progress dialogs: Escape asks the computation to stop and
 // everything else is dropped, so that nothing starts other work halfway through this one
 // (nor closes the frame under it). A loop over frames that serves the events itself between
-// frames (the batch recognition) has these passes only draw the text and the bar.
+// frames (the batch recognition) has these passes only draw the text and the bar, and keeps
+// them shown from one frame to the next.
 class StatusBarProgress final : public QObject, public TfProgress {
 public:
     StatusBarProgress(const plat::StringTable& strings, QWidget* frame, QStatusBar* statusBar, QWidget* lastPane);
@@ -38,7 +39,10 @@ public:
     void End() override;
     // Escape was pressed since the last Begin.
     bool Cancelled() override { return m_bCancelled; }
-    void ServeEvents(bool serve) override { m_bServes = serve; }
+    // Nested: the events are served again once every scope that stopped them has ended. A
+    // loop over frames stops them around all its frames, each frame's computation around its
+    // own.
+    void ServeEvents(bool serve) override;
 
     bool Running() const { return m_bRunning; }
     // The bar while a computation shows it (none before its first pass after kShowAfter
@@ -59,6 +63,8 @@ private:
     void ShowMessage(std::uint32_t textId);
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
+    // The bar goes and the status text returns to "Ready".
+    void ShowEnded();
 
     static constexpr std::uint32_t kReady = 57345;
     // How often the bar moves at most.
@@ -88,4 +94,10 @@ private:
     bool m_bCancelled = false;
     // The passes serve the pending events; otherwise they draw the text and the bar at once.
     bool m_bServes = true;
+    // The scopes that stopped the serving and have not ended yet.
+    int m_nNotServing = 0;
+    // A computation ended inside a loop over frames: its text and bar stay until the loop ends
+    // (or the next computation replaces them), instead of "Ready" for the moment between two
+    // frames.
+    bool m_bHeld = false;
 };

@@ -269,9 +269,8 @@ private:
 
 // The batch recognition over frames long enough that the status bar shows each frame's text
 // and bar, and the progress window a new percentage at each frame: the status bar's text and
-// bar come in one drawing of the frame, and "Ready" between two frames is drawn by the pass of
-// the events that follows; the progress window's bar and percentage are drawn together, in
-// the pass that the new percentage brings.
+// bar come in one drawing of the frame; the progress window's bar and percentage are drawn
+// together, in the pass that the new percentage brings.
 TEST(ProgressCostTest, TheBatchDrawsTextAndBarOfEachWindowInOneGo)
 {
     Windows w;
@@ -301,6 +300,36 @@ TEST(ProgressCostTest, TheBatchDrawsTextAndBarOfEachWindowInOneGo)
     for (std::size_t k = 1; k < at.size(); ++k)
         EXPECT_LE(at[k] - at[k - 1], 1) << "frame " << k;
     EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+// The batch recognition over frames whose searches each show their text and bar: the status
+// bar keeps them from one frame to the next and says "Ready" once, when the run is over, not
+// for the moment between two frames (each time a drawing of the frame, and a blink under the
+// run's own progress window).
+TEST(ProgressCostTest, TheBatchSaysReadyOnceItsLastFrameIsDone)
+{
+    Windows w;
+    constexpr int kFrames = 6;
+    w.Open(Tone(2048, 150, 2000, 6000), kFrames);
+    // Every reading of the clock is a pass of the pacers: each frame's search lasts long
+    // enough to show its text and bar.
+    SteppingClock clock(ProgressPacer::kEvery);
+    std::vector<std::string> said;
+    QObject::connect(w.frame->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& text) { said.push_back(text.toStdString()); });
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_TRUE(w.frame->Slot(0).overlayChanged) << "the run completed";
+    ASSERT_TRUE(std::count(said.begin(), said.end(), "Auto recognizing process...") > 0)
+        << "the status bar showed no search";
+    EXPECT_EQ(std::count(said.begin(), said.end(), "Ready"), 1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "Ready");
+    EXPECT_EQ(w.frame->StatusProgress()->Bar(), nullptr) << "the bar stays after the run";
     w.prompt.queueAnswer(plat::IDNO);
 }
 

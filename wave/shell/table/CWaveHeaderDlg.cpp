@@ -1412,6 +1412,9 @@ bool CWaveHeaderDlg::RecognizeFrames()
     constexpr std::uint32_t kRecognizing = 59394;
     DialogProgress progress(strings(), prompt(), this, kRecognizing, true);
     PercentShown shown(&progress, 0);
+    // The events are served here, between the frames: each frame's map and search only draw
+    // their progress on the status bar, which keeps it from one frame to the next.
+    const TfProgress::ScopedNoServing betweenFramesOnly(pm->m_pStatusProgress);
     try {
         BinaryFile file(m_strPath, BinaryFile::Mode::Read);
         for (std::uint32_t i = 0; i < m_nFrames; ++i) {
