@@ -519,19 +519,16 @@ void ReplayLoader::findQuietTimes()
 
 bool ReplayLoader::isStepDue(const Pass& pass, TAG_AETIME t) const
 {
-    const std::int64_t end = AeTimeToMicros(dm_.settings_.Boundary(0));
-    const std::int64_t at = AeTimeToMicros(t);
-    // An averaged record ends the interval from half an interval before its end on, as the
-    // live decoding does.
-    return pass.avgClock ? at + dm_.settings_.HalfIntervalUs() >= end : at >= end;
+    return stepsDue(pass, t) > 0;
 }
 
 std::int64_t ReplayLoader::stepsDue(const Pass& pass, TAG_AETIME t) const
 {
+    // An averaged record ends the interval from half an interval before its end on, as the
+    // live decoding does; a hit, as the live location's clock times it.
     const std::int64_t end = AeTimeToMicros(dm_.settings_.Boundary(0));
     const std::int64_t at = AeTimeToMicros(t) + (pass.avgClock ? dm_.settings_.HalfIntervalUs() : 0);
-    const std::int64_t length = std::max<std::int64_t>(dm_.settings_.IntervalUs(), 1);
-    return at < end ? 0 : (at - end) / length + 1;
+    return LocationHitClock::IntervalsClosed(at, end, dm_.settings_.IntervalUs());
 }
 
 void ReplayLoader::jumpToIntervalOf(const Pass& pass, TAG_AETIME t)
@@ -541,7 +538,7 @@ void ReplayLoader::jumpToIntervalOf(const Pass& pass, TAG_AETIME t)
     const std::int64_t length = std::max<std::int64_t>(dm_.settings_.IntervalUs(), 1);
     if (at < start)
         return;
-    const TAG_AETIME begin = AeTimeFromMicros(start + (at - start) / length * length);
+    const TAG_AETIME begin = AeTimeFromMicros(LocationHitClock::StartOfIntervalOf(at, start, length));
     dm_.settings_.SetIntervalStart(begin);
     dm_.settings_.SetBoundary(0, AeTimeAddMicros(begin, length));
     dm_.settings_.SetBoundary(1, AeTimeAddMicros(begin, 2 * length));

@@ -3,6 +3,7 @@
 #include "common/TagAeTime.h"
 #include "kernel/data/CLoadContext.h"
 #include "kernel/data/HitRun.h"
+#include "kernel/data/LocationHitClock.h"
 #include "kernel/data/ReplayState.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ private:
 
     // A replayed record more than this many intervals ahead ends the current interval and the
     // intervals go on from its own: the empty ones between are neither announced nor paced.
-    static constexpr std::int64_t kMostEmptyIntervalsStepped = 10;
+    static constexpr std::int64_t kMostEmptyIntervalsStepped = LocationHitClock::kMostEmptyIntervalsStepped;
     // A record later than the measurement's stop by more than this is damaged.
     static constexpr std::int64_t kStopToleranceSec = 24 * 3600;
     static constexpr std::uint32_t kLongestPacedIntervalUs = 0x3FFFFFFF;

@@ -29,6 +29,13 @@ const std::uint32_t* CKernelLocView::D_GetEvPos(std::uint32_t channel, std::uint
     return dm != nullptr ? dm->D_GetEvPos(channel, count) : nullptr;
 }
 
+const std::uint16_t* CKernelLocView::D_GetEvOrder(std::uint32_t* count) const
+{
+    *count = 0;
+    CDataMan* dm = DataMan();
+    return dm != nullptr ? dm->D_GetEvOrder(count) : nullptr;
+}
+
 double CKernelLocView::Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const
 {
     return kernel_.Calc_Exact_Amp_dB(value, index, gain);

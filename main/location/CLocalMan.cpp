@@ -80,24 +80,24 @@ std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std
     ILocGroupSink* sink = windows_.GroupSink(int(index), record);
     switch (record.SchemeType) {
     case LOC_LINEAR:
-        return std::make_unique<CLocLinear>(kernel_, sink);
+        return std::make_unique<CLocLinear>(blocks_, sink);
     case LOC_PLANE:
     case LOC_RVS_WALL:
-        return std::make_unique<CLocPlane>(kernel_, sink, record.SchemeType);
+        return std::make_unique<CLocPlane>(blocks_, sink, record.SchemeType);
     case LOC_BOTTOM:
-        return std::make_unique<CLocBottom>(kernel_, sink);
+        return std::make_unique<CLocBottom>(blocks_, sink);
     case LOC_3DIM:
-        return std::make_unique<CLocVolume>(kernel_, sink);
+        return std::make_unique<CLocVolume>(blocks_, sink);
     case LOC_ZONARY:
-        return std::make_unique<CLocZonal>(kernel_, sink, windows_.TableSink(int(index), record));
+        return std::make_unique<CLocZonal>(blocks_, sink, windows_.TableSink(int(index), record));
     case LOC_PICTURE:
-        return std::make_unique<CLocPicture>(kernel_, sink, record.CellKind);
+        return std::make_unique<CLocPicture>(blocks_, sink, record.CellKind);
     case LOC_CYLINDER:
-        return std::make_unique<CLocCylinder>(kernel_, sink, record.Orientation);
+        return std::make_unique<CLocCylinder>(blocks_, sink, record.Orientation);
     case LOC_SPHERE:
-        return std::make_unique<CLocSphere>(kernel_, sink, record.Orientation);
+        return std::make_unique<CLocSphere>(blocks_, sink, record.Orientation);
     case LOC_CONE:
-        return std::make_unique<CLocCone>(kernel_, sink, record.Orientation);
+        return std::make_unique<CLocCone>(blocks_, sink, record.Orientation);
     default:
         return nullptr;
     }
@@ -185,7 +185,19 @@ CLocCalc* CLocalMan::CalibrationGroup() const
     return calibration_ != nullptr ? calibration_->Group() : nullptr;
 }
 
+void CLocalMan::BeginBlocks(bool live)
+{
+    FinishBlocks();
+    blocks_.Begin(live);
+}
+
 void CLocalMan::OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush)
+{
+    FinishBlocks();
+    blocks_.Cut(flush != 0, [&](bool last) { LocateBlock(syncIndex, interval, last ? 1 : 0); });
+}
+
+void CLocalMan::LocateBlock(std::int32_t syncIndex, std::uint32_t interval, int flush)
 {
     const auto began = std::chrono::steady_clock::now();
     FinishBlocks();

@@ -2,6 +2,7 @@
 
 #include "main/location/CLocCalc.h"
 #include "main/location/CVelocityMeas.h"
+#include "main/location/HitTimedBlocks.h"
 #include "main/location/IAreaChooser.h"
 #include "main/location/ILocConfigEditor.h"
 
@@ -36,6 +37,11 @@ public:
     // The data about to be read was recorded from that second: the groups' run-on intervals
     // will count from it when they start.
     void SetMeasurementStart(std::uint32_t startSeconds);
+    // A location run begins (the kernel's location ready): a measurement's run (live) hands
+    // the groups its hits in the intervals of their own times, as a reading of its recording
+    // will, whatever the modules' averaged records that end the kernel's blocks; a reading's
+    // blocks are handed as they come.
+    void BeginBlocks(bool live);
     void OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush);
     // Locating an interval of many hits can take longer than the operator's windows may wait.
     // With a budget, OnNewData locates for about that long and leaves the rest of the
@@ -154,10 +160,14 @@ private:
     // false when the groups were deleted.
     bool UpdateGroupChannels(std::uint32_t channels);
     bool ContinueBlocks(CLocCalc::Deadline deadline);
+    // Every group locates one block of hits (the last: with the hits the groups hold).
+    void LocateBlock(std::int32_t syncIndex, std::uint32_t interval, int flush);
 
     ILocWindowFactory& windows_;
     ILocHost& host_;
     plat::IUserPrompt& prompt_;
+    // The hits the groups read: the kernel's blocks, cut at the hits' intervals while live.
+    HitTimedBlocks blocks_{kernel_};
     std::vector<std::unique_ptr<CLocCalc>> groups_;
     std::vector<std::string> groupNames_;
     std::string configName_;

@@ -20,6 +20,13 @@ public:
     // per hit; null with a count of 0 when the channel has none.
     virtual const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const = 0;
     virtual const std::uint32_t* D_GetEvPos(std::uint32_t channel, std::uint32_t* count) const = 0;
+    // One channel index per hit of the current block, in the order the records came in; null
+    // (and 0) from a kernel that keeps no such list: its hits are then taken in time order.
+    virtual const std::uint16_t* D_GetEvOrder(std::uint32_t* count) const
+    {
+        *count = 0;
+        return nullptr;
+    }
     virtual double Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const = 0;
     // One value per channel for the averaging row, or null when the row holds none.
     virtual const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) = 0;

@@ -140,6 +140,7 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     if (code == KN_READYLOC) {
         m_locWindowsCleared = false;
         m_acquisitionStartPending = m_app.Kernel().m_bLoading.load() == 0;
+        m_manager->BeginBlocks(m_acquisitionStartPending);
     }
     // The hardware stamps the start as acquisition begins, after the location got ready: the
     // groups' run-on intervals count from it.

@@ -681,6 +681,43 @@ std::vector<TAG_LOC_GROUP> PacksAndZones(const fs::path& folder)
     return {packs, zones};
 }
 
+std::vector<TAG_LOC_GROUP> CellsOnAPlate(const fs::path& folder)
+{
+    return {PlateByCells((folder / "cells.qrd").string())};
+}
+
+// A sphere of radius 1000 mm with a sensor on each channel, three on the equator and one
+// above it (arcs in mm along the equator and a meridian), locating packs of hits in belt
+// mode on a 50 mm grid.
+TAG_LOC_GROUP SphereByBelts(const std::string& output)
+{
+    TAG_LOC_GROUP sphere;
+    sphere.Valid = 1;
+    sphere.SchemeType = LOC_SPHERE;
+    sphere.Name = "Globe";
+    sphere.CellKind = 2;
+    sphere.Orientation = 1; // its sensors listed as they are, no gore points
+    sphere.WidthMm = 2000;
+    sphere.VelocityMs = 3000;
+    sphere.TypeScale = 3000;
+    sphere.MinCellSizeMm = 50;
+    sphere.MaxAreaSize = 1000;
+    sphere.MinPackHits = 3;
+    sphere.MaxHitsUsed = 4;
+    sphere.Sensors3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 2094, 0, 0, 0}, {2, 0, 4189, 0, 0, 0}, {3, 0, 1047, 1000, 0, 0}};
+    sphere.SensorCount = 4;
+    sphere.PackParams.processing = 1;
+    sphere.PackParams.objectSizeMm = 3142; // half the circumference
+    sphere.OutputFile = output;
+    sphere.WriteFile = 1;
+    return sphere;
+}
+
+std::vector<TAG_LOC_GROUP> CellsAndASphere(const fs::path& folder)
+{
+    return {PlateByCells((folder / "cells.qrd").string()), SphereByBelts((folder / "globe.qrd").string())};
+}
+
 void PrintTo(const LiveGroups& groups, std::ostream* out) { *out << groups.name; }
 
 class LiveAgainstRecordingTest : public LocatedEventsTest, public ::testing::WithParamInterface<LiveGroups> {};
@@ -726,7 +763,9 @@ TEST_P(LiveAgainstRecordingTest, AFastRecordingStoppedByTheOperatorIsLocatedLive
 
 INSTANTIATE_TEST_SUITE_P(Groups, LiveAgainstRecordingTest,
                          ::testing::Values(LiveGroups{"PacksOnAPlate", PacksOnAPlate},
-                                           LiveGroups{"PacksAndZones", PacksAndZones}),
+                                           LiveGroups{"PacksAndZones", PacksAndZones},
+                                           LiveGroups{"CellsOnAPlate", CellsOnAPlate},
+                                           LiveGroups{"CellsAndASphere", CellsAndASphere}),
                          [](const ::testing::TestParamInfo<LiveGroups>& info) { return info.param.name; });
 
 // The measurement restarts at its pulse limit while the modules send fast, and the operator
