@@ -332,6 +332,8 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     sink.addPack = [this](TAG_EV_DATA_OUT* hits, std::uint32_t count, int) {
         if (hits != nullptr && count > 0 && control_.SystemState() == 0)
             RestartOnEmitterOrder(hits[0].channel);
+        if (FromAttemptBefore())
+            return 0;
         const int taken = view_.AddPack(hits, count, 0);
         if (taken != 0 && hits != nullptr && count > 0 && hits[0].channel < emitterIndex_.size())
             reviewedEmitter_ = emitterIndex_[hits[0].channel];
@@ -361,6 +363,15 @@ void CCalibrProcess::RestartOnEmitterOrder(std::uint32_t channel)
     results_.ClearStatistics(results_.Mode() == 0 ? 0 : 1);
     results_.packCounter = 0;
     reviewedEmitter_ = -1;
+}
+
+// Live, a (re)started attempt switches its first emitter on only once it has started: a pack
+// that comes before was fired by the attempt before, and its hits may reach a loaded program
+// late. File > Open gives such a pack to the attempt before too.
+bool CCalibrProcess::FromAttemptBefore() const
+{
+    const bool starting = stage_ == kCalibrStarting || stage_ == kPrelimStarting;
+    return starting && control_.SystemState() != 0 && control_.SystemType() == 1;
 }
 
 void CCalibrProcess::WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,

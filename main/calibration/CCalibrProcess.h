@@ -104,6 +104,8 @@ private:
     // next call go with it.
     // A recording's pack from an emitter before the last one's starts the run's evaluation again.
     void RestartOnEmitterOrder(std::uint32_t channel);
+    // Live, a pack that comes while an attempt starts was fired by the attempt before.
+    bool FromAttemptBefore() const;
     void TellPartlyRecorded();
     void WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
                          const std::vector<std::size_t>& keepFrom, int last);
