@@ -127,6 +127,14 @@ TEST_F(ParamWindowKernelTest, ActivityAndSummaryHoldWhatTheKernelCountedAndShowI
     kernel.H_StopSystem();
     emulator->stopHits();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Noticed(KN_STOPLOC); }, kTimeoutMs)) << Console();
+    // The window takes the stop's last interval from a message of its own.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const auto& shown = activity->Graph()->Model().Lines();
+            return std::all_of(shown.begin(), shown.end(),
+                               [this](const GraphLine& line) { return line.numValues >= intervals.size(); });
+        },
+        kTimeoutMs));
 
     // Every interval's count x 10 (events per second in tenths), as the kernel counted it.
     const auto& lines = activity->Graph()->Model().Lines();
@@ -162,7 +170,9 @@ TEST_F(ParamWindowKernelTest, ActivityAndSummaryHoldWhatTheKernelCountedAndShowI
         bool covered = false;
         for (std::uint32_t later = ch + 1; later < kChannels; ++later)
             covered |= lines[later].values[n - 1] == last;
-        if (covered)
+        // A value of 0 lies on the time axis, drawn over the line (the stop's last interval, a
+        // part of one, may have no hit on a channel).
+        if (covered || last == 0)
             continue;
         const GdiPoint at = graph.canvas().LPtoDP({graph.ToLogicalX((n - 0.5) * interval), graph.ToLogicalY(double(last))});
         EXPECT_EQ(image.pixelColor(at.x, at.y), QColor(objects.Colour(ch) & 0xFF, (objects.Colour(ch) >> 8) & 0xFF,
