@@ -44,10 +44,12 @@ TEST(KembraSessionEndTest, TheProgramEndsByItselfWithADialogOrABoxUp)
         std::filesystem::path opened;
         const char* shown;
     };
-    // A page of long frames, whose spectra take a while to average.
+    // A page of frames whose spectra take a while to average, each short enough that the
+    // program, under a loaded sanitizer build too, unwinds well within its grace after the
+    // signal (the grace ends it unheard otherwise).
     OscFixture many;
     for (std::int16_t k = 0; k < 100; ++k)
-        many.frames.push_back({0, 2000, OscFixture::ramp(65536, k)});
+        many.frames.push_back({0, 2000, OscFixture::ramp(16384, k)});
     many.write(dir / "many.osc");
     const State states[] = {
         {"the file's header dialog", dir / "cmd.osc", "CWaveHeaderDlg"},
