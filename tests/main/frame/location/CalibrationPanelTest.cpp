@@ -1952,10 +1952,15 @@ protected:
     }
 
     // The journal's hits no file holds: "acquisition N: M hits (first at T ticks on channel C)";
-    // `afterLimit` counts those of acquisition `limited` stamped from `limitTicks` on.
-    std::string Missing(std::map<Key, std::uint32_t> held, std::uint32_t limited = 0, std::uint64_t limitTicks = 0,
+    // `afterLimit` counts those of acquisition `limited` the modules sent after the last of its
+    // hits that a file holds: the limit stopped the measurement there. (The kernel counts the
+    // limit in intervals that end on the modules' averaged records, so its moment in the
+    // modules' time is known from the file only.)
+    std::string Missing(std::map<Key, std::uint32_t> held, std::uint32_t limited = 0,
                         std::uint64_t* afterLimit = nullptr) const
     {
+        std::uint32_t lastHeldTicks = 0;
+        std::vector<std::uint32_t> missingOfLimited;
         emulator->stopHits();
         std::ifstream in(Journal());
         std::string line, tag;
@@ -1969,14 +1974,19 @@ protected:
             auto found = held.find(Key{channel, amplitude, duration, rise, counts});
             if (found != held.end() && found->second > 0) {
                 --found->second;
+                if (acquisition == limited)
+                    lastHeldTicks = std::max(lastHeldTicks, ticks);
                 continue;
             }
-            if (afterLimit != nullptr && acquisition == limited && ticks >= limitTicks)
-                ++*afterLimit;
+            if (acquisition == limited)
+                missingOfLimited.push_back(ticks);
             auto& [n, first] = byAcquisition[acquisition];
             if (n++ == 0)
                 first = std::to_string(ticks) + " ticks on channel " + std::to_string(channel);
         }
+        if (afterLimit != nullptr)
+            *afterLimit = std::uint64_t(std::count_if(missingOfLimited.begin(), missingOfLimited.end(),
+                                                      [&](std::uint32_t ticks) { return ticks > lastHeldTicks; }));
         std::string all;
         for (const auto& [acquisition, missing] : byAcquisition)
             all += "acquisition " + std::to_string(acquisition) + ": " + std::to_string(missing.first) +
@@ -2153,7 +2163,7 @@ TEST_F(CalibrationLongRunTest, EveryHitSentThroughExclusionPreliminaryAndNoiseTe
     std::uint64_t inFiles = 0, afterLimit = 0;
     const std::map<Key, std::uint32_t> held = HitsInFiles(&inFiles);
     // The time-limited measurement is the modules' third acquisition.
-    const std::string missing = Missing(held, 3, std::uint64_t(kNoiseLimitSeconds) * 1000000, &afterLimit);
+    const std::string missing = Missing(held, 3, &afterLimit);
     const std::uint64_t sent = emulator->hitsSent(), told = HitsToldAsNotWritten(kernel);
     std::cout << "hits sent " << sent << ", in the files " << inFiles << ", told as not written " << told
               << ", stamped after the time limit " << afterLimit << "\n";
