@@ -411,7 +411,7 @@ void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 {
     // A file gone from the disk keeps none of the hits written into it.
     if (failure.fileGone)
-        stream_.CountDropped(HitsInFile());
+        stream_.DropFileHits();
     // The data file takes nothing more, and the waveforms stop with it: the recording flag
     // goes off, so that OSC Record no longer shows them recorded.
     kernel_->SetOscRecording(false);

@@ -155,6 +155,8 @@ bool CDataStream::writeOut(const void* data, std::size_t bytes, std::uint64_t hi
         to == queued_.get() ? queued_->Write(data, bytes, hits, osError) : to->Write(data, bytes, osError);
     if (!written)
         hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+    else
+        hitsInFile_.fetch_add(hits, std::memory_order_relaxed);
     return written;
 }
 
@@ -163,6 +165,7 @@ void CDataStream::SetFile(IStreamFile* file)
     if (queued_)
         queued_->Attach(background_ ? file : nullptr);
     file_ = file;
+    hitsInFile_.store(0, std::memory_order_relaxed);
     // Marked hits of the file let go of were settled with it.
     markedQueued_.clear();
     markedLost_.clear();
@@ -241,7 +244,7 @@ void CDataStream::SetBackgroundWriting(bool on)
     if (on == background_)
         return;
     if (on && !queued_)
-        queued_ = std::make_unique<QueuedStreamFile>(&hitsDropped_);
+        queued_ = std::make_unique<QueuedStreamFile>(&hitsDropped_, &hitsInFile_);
     // Words queued while it was on reach the file before it is written directly again.
     if (queued_)
         queued_->Attach(on ? file_ : nullptr);
@@ -252,6 +255,12 @@ void CDataStream::WaitWritten()
 {
     if (queued_)
         queued_->WaitWritten();
+}
+
+void CDataStream::DropFileHits()
+{
+    WaitWritten();
+    hitsDropped_.fetch_add(hitsInFile_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 bool CDataStream::SyncFile(FlushFailure* failure, Sync sync)

@@ -121,8 +121,10 @@ public:
     // buffer whose write failed. Read by any thread; cleared for each measurement.
     std::uint64_t HitsDropped() const { return hitsDropped_.load(std::memory_order_relaxed); }
     void ClearHitsDropped() { hitsDropped_.store(0, std::memory_order_relaxed); }
-    // Hits the file took and lost after all (it was deleted): counted as dropped too.
-    void CountDropped(std::uint64_t hits) { hitsDropped_.fetch_add(hits, std::memory_order_relaxed); }
+    // The file was deleted under the recording: every hit it took goes with it, counted as
+    // dropped. Waits for the queued writes first, so that a block the writer drops is counted
+    // once. Hits still buffered are not the file's: their flush counts them.
+    void DropFileHits();
 
 private:
     // Where flushed words go: the file itself, or the queue that writes it.
@@ -140,6 +142,8 @@ private:
 
     // Declared before the queue, which counts into it until its writer thread has ended.
     std::atomic<std::uint64_t> hitsDropped_{0};
+    // Hits handed to the current file (queued or written), less those of a failed write.
+    std::atomic<std::uint64_t> hitsInFile_{0};
     std::unique_ptr<std::uint32_t[]> buffer_;
     std::unique_ptr<QueuedStreamFile> queued_;
     bool background_ = false;

@@ -187,6 +187,8 @@ void QueuedStreamFile::run()
             length_ -= writing_.size();
             if (hitsLost_ != nullptr)
                 hitsLost_->fetch_add(hits, std::memory_order_relaxed);
+            if (hitsTaken_ != nullptr)
+                hitsTaken_->fetch_sub(hits, std::memory_order_relaxed);
             if (!sealed)
                 fail(osError);
         }

@@ -33,8 +33,11 @@ public:
     static constexpr std::size_t kInitialRoom = std::size_t{4} << 20;
 
     // `hitsLost` (not owned, may be null) counts the hits of every block whose write failed;
-    // it must outlive the queue.
-    explicit QueuedStreamFile(std::atomic<std::uint64_t>* hitsLost = nullptr) : hitsLost_(hitsLost) {}
+    // `hitsTaken` (the same), which counts the hits queued, is lowered by them. Both must
+    // outlive the queue.
+    explicit QueuedStreamFile(std::atomic<std::uint64_t>* hitsLost = nullptr,
+                              std::atomic<std::uint64_t>* hitsTaken = nullptr)
+        : hitsLost_(hitsLost), hitsTaken_(hitsTaken) {}
     // Writes what is queued, then ends the writer thread.
     ~QueuedStreamFile() override;
     QueuedStreamFile(const QueuedStreamFile&) = delete;
@@ -79,6 +82,7 @@ private:
     std::vector<std::uint8_t> writing_;
     std::uint64_t hitsFilling_ = 0; // hits in the bytes queued in filling_
     std::atomic<std::uint64_t>* hitsLost_ = nullptr;
+    std::atomic<std::uint64_t>* hitsTaken_ = nullptr;
     bool busy_ = false;    // the writer is writing its block (without the lock)
     bool flushAsked_ = false; // push the file to the disk after the bytes queued before
     bool ending_ = false;

@@ -195,6 +195,26 @@ TEST_F(DataStreamTest, OnAFullDiskTheFileHoldsWholeRecordsAndTheHitCountIsWhatIt
     EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Event data").size(), 1u);
 }
 
+// A data file deleted under the recording loses every hit it took. Hits still buffered when
+// the loss is found are not the file's: their own flush counts them, and each hit once.
+TEST_F(DataStreamTest, ADeletedFileCountsEveryHitItTookOnceAndThoseStillBufferedAtTheirFlush)
+{
+    const auto path = dir.path() / "gone.qrd";
+    BinaryFile binary(path, BinaryFile::Mode::CreateRead);
+    CBinaryStreamFile file(binary);
+    dm->D_SetDataFilePtr(&file);
+    WriteHits(293 + 5); // one flush, and five hits buffered
+    ASSERT_TRUE(std::filesystem::remove(path));
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->AutosaveCheck(0xFFFFFFF0u); // its push to the disk finds the file gone
+    }
+    EXPECT_EQ(dm->HitsNotWritten(), 293u) << "the hits the deleted file took";
+    dm->D_SetDataFilePtr(nullptr);
+    EXPECT_EQ(dm->HitsNotWritten(), 293u + 5) << "and the buffered ones, once each";
+    EXPECT_EQ(dm->HitsInFile(), 0u);
+}
+
 TEST_F(DataStreamTest, AFullDeviceFailsTheFlushAsDiskFull)
 {
     if (!std::filesystem::exists("/dev/full"))
