@@ -651,6 +651,12 @@ void CDataMan::OnStopDrained()
         messenger_->wake();
 }
 
+void CDataMan::OnOscCaptureStopped()
+{
+    if (kernel_->GetSystemState() != SYSTEM_STOPPED)
+        osc_.TakeWavesInFlight();
+}
+
 bool CDataMan::countUncountedHits()
 {
     bool any = false;

@@ -225,6 +225,9 @@ public:
     // The hardware has stopped the modules and the data thread has decoded what they sent
     // until then: the stop's last cycle is located now, with every hit of the measurement.
     void OnStopDrained();
+    // The modules were told to stop capturing waveforms (a pause, a stop, the operator): the
+    // waveforms they sent before that are still taken while the measurement lasts.
+    void OnOscCaptureStopped();
     // Longest wait of a stop for a cycle end that the data thread has under way.
     static constexpr int kStopWaitForCycleEndMs = 2000;
     bool IsPaused() const { return paused_; }

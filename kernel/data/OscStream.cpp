@@ -78,7 +78,11 @@ void OscStream::dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint
 
 void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
 {
-    if (dm_.hardware_->GetSdoState() != 1)
+    // A waveform that comes after capture stopped was sent before the modules heard of it: it
+    // belongs to the measurement as much as its hit, which the data file takes. Once the
+    // measurement has stopped, what comes is another program's capture.
+    const bool capturing = dm_.hardware_->GetSdoState() == 1;
+    if (!capturing && !(wavesInFlight_ && dm_.kernel_->GetSystemState() != SYSTEM_STOPPED))
         return;
     std::uint32_t channel = 0;
     if (!dm_.hardware_->ChannelFromDevice(source, &channel) || channel >= dm_.ChannelCount())
@@ -111,7 +115,7 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
         return;
     }
 
-    if (block.enabled)
+    if (block.enabled && capturing)
         dm_.hardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
     const TAG_AETIME time = dm_.hardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
 
@@ -496,6 +500,7 @@ int OscStream::QueryStart()
     oscWritten_ = 0;
     recentWaves_.clear();
     writeFailed_ = false;
+    wavesInFlight_ = false;
     wavesNotWritten_ = 0;
     recordingChannel_ = -1;
     pendingWave_ = TAG_SDO_WAVE{};

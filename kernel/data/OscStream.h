@@ -83,6 +83,9 @@ public:
     int QueryStart();
     // The measurement stops: the pending waveform is written and the file flushed.
     void Stop();
+    // The modules were told to stop capturing: the waveforms they sent before that still
+    // come, and are taken as any other until the measurement has stopped.
+    void TakeWavesInFlight() { wavesInFlight_ = true; }
     // A limit restarts the measurement: a waveform stamped after the last hit its channel
     // wrote to the data file under way (in lastHits, by channel; every waveform when null) is
     // held for the next waveform file, where its hit goes; the others still go into this
@@ -148,6 +151,8 @@ private:
     std::atomic<bool> oscSaved_{true};
     // The waveform file failed in this measurement; what it did not take is counted.
     bool writeFailed_ = false;
+    // Capture was stopped in this measurement, and waveforms sent before that may still come.
+    std::atomic<bool> wavesInFlight_{false};
     std::atomic<std::uint64_t> wavesNotWritten_{0};
     // The waveforms written last into the file, whose hits may still be on their way to the
     // data file: the data file's writer is at most a few blocks behind.

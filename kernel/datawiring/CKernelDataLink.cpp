@@ -112,6 +112,8 @@ void CKernelDataLink::OnContinue() { dataMan_->OnContinue(); }
 bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
 
 void CKernelDataLink::OnStopDrained() { dataMan_->OnStopDrained(); }
+
+void CKernelDataLink::OnOscCaptureStopped() { dataMan_->OnOscCaptureStopped(); }
 std::uint64_t CKernelDataLink::HitsLost() const { return dataMan_ ? dataMan_->HitsLost() : 0; }
 
 std::uint64_t CKernelDataLink::HitsNotWritten() const { return dataMan_ ? dataMan_->HitsNotWritten() : 0; }

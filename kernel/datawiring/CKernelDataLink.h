@@ -101,6 +101,7 @@ public:
     void OnContinue() override;
     bool WaitDataDrained(int timeoutMs) override;
     void OnStopDrained() override;
+    void OnOscCaptureStopped() override;
     std::uint64_t HitsLost() const override;
     std::uint64_t HitsNotWritten() const override;
     std::uint64_t WavesNotWritten() const override;

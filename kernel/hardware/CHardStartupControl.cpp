@@ -309,6 +309,7 @@ void CHardStartup::StopOscillograms()
 {
     for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         channel->StopOsc();
+    m_host.OnOscCaptureStopped();
     m_model.SetSdoState(0);
     reportId(ids::OSC_STOPPED);
 }

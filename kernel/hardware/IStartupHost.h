@@ -28,6 +28,9 @@ public:
     virtual bool WaitDataDrained(int) { return true; }
     // The stop has drained what the modules sent until they stopped (the system still runs).
     virtual void OnStopDrained() {}
+    // The modules were told to stop capturing waveforms: those they sent before it reached
+    // them are still on their way, and belong to the measurement.
+    virtual void OnOscCaptureStopped() {}
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() { return 0; }
     // Of those, the hits taken that the data file could not take (a full disk).

@@ -63,6 +63,9 @@ public:
     virtual bool WaitDataDrained(int) { return true; }
     // The stop has drained the modules' last records: the measurement's last cycle is located.
     virtual void OnStopDrained() {}
+    // The modules were told to stop capturing waveforms: those already on their way still
+    // belong to the measurement. A data manager that records nothing has none to take.
+    virtual void OnOscCaptureStopped() {}
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() const { return 0; }
     // Of those, the hits taken that the data file does not hold (a full disk).

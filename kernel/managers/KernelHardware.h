@@ -112,6 +112,7 @@ private:
     void RestartOscBuffers() override;
     bool WaitDataDrained(int timeoutMs) override;
     void OnStopDrained() override;
+    void OnOscCaptureStopped() override;
     std::uint64_t HitsLost() override;
     std::uint64_t HitsNotWritten() override;
     std::uint64_t WavesNotWritten() override;

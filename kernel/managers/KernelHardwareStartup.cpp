@@ -57,6 +57,12 @@ void KernelHardware::OnStopDrained()
         data->OnStopDrained();
 }
 
+void KernelHardware::OnOscCaptureStopped()
+{
+    if (IDataManager* data = m_kernel.GetDataManPtr())
+        data->OnOscCaptureStopped();
+}
+
 std::uint64_t KernelHardware::HitsLost()
 {
     IDataManager* data = m_kernel.GetDataManPtr();

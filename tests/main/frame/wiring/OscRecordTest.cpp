@@ -125,6 +125,40 @@ TEST_F(OscRecordTest, WaveformsRecordedBeforeAPauseGoOnAfterContinue)
     EXPECT_GE(files.waveforms, beforeContinue + 2);
 }
 
+// The modules send a waveform after every hit of the armed input. A pause stops their capture,
+// and the waveforms they sent just before it was heard are still on their way: they are the
+// measurement's, as their hits are, and the waveform file takes them.
+TEST_F(OscRecordTest, EveryWaveformSentBeforeAPauseIsRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Pauses.qrd", "Pauses.osc"));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "OSC Start")->trigger();
+    QAction* oscRecord = FindAction(*frame, "OSC &Record");
+    ASSERT_TRUE(Enabled(*frame, oscRecord));
+    oscRecord->trigger();
+    StartHits(400, 4);
+    QAction* pause = FindAction(*frame, "&Pause");
+    for (int i = 0; i < 8; ++i) {
+        const std::uint32_t before = WavesShown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= before + 5; }, kTimeoutMs))
+            << "pause " << i << ": " << WavesShown() << " waveforms recorded of " << emulator->waveformsSent();
+        pause->trigger();
+        ASSERT_EQ(kernel.GetSystemState(), 3u);
+        QTest::qWait(200);
+        pause->trigger();
+        ASSERT_EQ(kernel.GetSystemState(), 1u);
+    }
+    emulator->stopHits();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.D_GetSDONum() == emulator->waveformsSent(); }, 10000))
+        << kernel.D_GetSDONum() << " waveforms recorded of " << emulator->waveformsSent() << " sent";
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, kernel));
+    const auto files = MeasurementReadBack::Read(DataFile("Pauses.qrd"), DataFile("Pauses.osc"));
+    EXPECT_TRUE(files.faults.empty());
+    EXPECT_EQ(files.hitRecords, emulator->hitsSent());
+    EXPECT_EQ(files.waveforms, emulator->waveformsSent());
+    EXPECT_EQ(files.markedHitsWithoutWaveform, 0u) << "every marked hit has its waveform";
+}
+
 TEST_F(OscRecordTest, ChannelOnesWaveformsAreRecordedIntoTheWaveformFile)
 {
     CMainApp program(ProgramOptions());
