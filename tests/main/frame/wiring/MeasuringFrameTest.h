@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -34,6 +35,8 @@ protected:
         QString data;
         QString osc;
         std::int32_t pulseLimit = 100000;
+        // Waveforms to record, as typed into the dialog's box (empty: its default of 100).
+        QString waves;
     };
 
     // New Measurement with the details dialog filled; waits until the kernel prepared it.
@@ -101,6 +104,8 @@ protected:
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(files.data);
         if (!files.osc.isEmpty())
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(files.osc);
+        if (!files.waves.isEmpty())
+            details.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES)->setCurrentText(files.waves);
         return DialogRunner::pressOk(dialog);
     }
 };

@@ -23,12 +23,12 @@ protected:
 
     // The program shown, a measurement prepared into Osc.qrd and Osc.osc with channel 1's
     // capture ticked in the channel panel, and started.
-    void StartWithChannelOnesCapture(const char* data, const char* osc)
+    void StartWithChannelOnesCapture(const char* data, const char* osc, const char* waves = "")
     {
         program = std::make_unique<CMainApp>(ProgramOptions());
         frame = ShowProgram(*program);
         ASSERT_NE(frame, nullptr);
-        ASSERT_NO_FATAL_FAILURE(Prepare(*frame, {data, osc}));
+        ASSERT_NO_FATAL_FAILURE(Prepare(*frame, {data, osc, 100000, waves}));
         auto* panel = frame->findChild<CChannelPanelView*>();
         ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
         panel->OscCheck(0)->click();
@@ -130,8 +130,10 @@ TEST_F(OscRecordTest, WaveformsRecordedBeforeAPauseGoOnAfterContinue)
 // measurement's, as their hits are, and the waveform file takes them.
 TEST_F(OscRecordTest, EveryWaveformSentBeforeAPauseIsRecorded)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Pauses.qrd", "Pauses.osc"));
+    // More waveforms to record than the test's pauses can see sent, however slowly they come.
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Pauses.qrd", "Pauses.osc", "10000"));
     CKernel& kernel = program->Kernel();
+    ASSERT_EQ(kernel.D_GetNumSDO(), 10000u);
     FindAction(*frame, "OSC Start")->trigger();
     QAction* oscRecord = FindAction(*frame, "OSC &Record");
     ASSERT_TRUE(Enabled(*frame, oscRecord));
