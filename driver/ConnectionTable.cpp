@@ -29,6 +29,7 @@ DeviceConnection* ConnectionTable::allocate(plat::TcpSocket& socket, std::uint32
     c.socket = std::move(socket);
     c.inUse = true;
     c.closeRequested = false;
+    c.peerClosed = false;
     c.peerKey = key;
     c.deviceCount = 0;
     c.keepAlive = 0;

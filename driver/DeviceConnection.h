@@ -19,6 +19,9 @@ struct DeviceConnection {
     plat::TcpSocket socket;
     bool inUse = false;
     bool closeRequested = false;
+    // The module closed its end: the frames it sent before are still delivered, and then the
+    // connection closes.
+    bool peerClosed = false;
     std::uint32_t peerKey = 0;
     std::uint32_t deviceCount = 0;
     std::uint16_t devices[kMaxDevices] = {};

@@ -58,9 +58,9 @@ bool NetworkLink::collectPollSet(bool& throttled) {
         }
         short events = 0;
         // A full receive buffer is not read until the parser has made room.
-        if (c.readingEnabled && !c.readable && c.receive.freeSpace() > 0)
+        if (c.readingEnabled && !c.readable && c.receive.freeSpace() > 0 && !c.peerClosed)
             events |= POLLIN;
-        busy = busy || (c.inputPending && !c.waitingForRoom) || c.closeRequested;
+        busy = busy || (c.inputPending && !c.waitingForRoom) || c.closeRequested || (c.peerClosed && !c.waitingForRoom);
         throttled = throttled || c.waitingForRoom;
         if (c.phase == DeviceConnection::Phase::Connecting) {
             if (c.immediateError != 0)
@@ -158,7 +158,7 @@ void NetworkLink::visitRead(DeviceConnection& c) {
     case plat::IoResult::Status::WouldBlock:
         break;
     case plat::IoResult::Status::Closed:
-        c.closeRequested = true;
+        c.peerClosed = true;
         break;
     case plat::IoResult::Status::Error:
         DriverLog::write(describe(c) + ": receive failed: " + std::strerror(r.error));
@@ -168,6 +168,14 @@ void NetworkLink::visitRead(DeviceConnection& c) {
 }
 
 void NetworkLink::visitParse(DeviceConnection& c) {
+    parseReceived(c);
+    // Hits the module sent before it closed its end are the measurement's: the connection
+    // closes once every whole frame received has reached the data ring.
+    if (c.peerClosed && !c.waitingForRoom)
+        c.closeRequested = true;
+}
+
+void NetworkLink::parseReceived(DeviceConnection& c) {
     c.waitingForRoom = false;
     if (!c.inputPending)
         return;
@@ -223,7 +231,8 @@ void NetworkLink::visitTick(DeviceConnection& c) {
 }
 
 void NetworkLink::visitWrite(DeviceConnection& c) {
-    if (c.closeRequested || !c.writingEnabled)
+    // A module that closed its end takes nothing more; a write would only fail.
+    if (c.closeRequested || c.peerClosed || !c.writingEnabled)
         return;
     if (c.phase == DeviceConnection::Phase::Connecting) {
         if (c.writable) {

@@ -68,6 +68,7 @@ private:
     void markReady();
     void visitRead(DeviceConnection& c);
     void visitParse(DeviceConnection& c);
+    void parseReceived(DeviceConnection& c);
     void visitTick(DeviceConnection& c);
     void visitWrite(DeviceConnection& c);
     // True when the slot is to be removed.

@@ -208,6 +208,47 @@ TEST(NetworkTest, AReaderThatFallsBehindHoldsTheModuleBackAndLosesNothing) {
     EXPECT_EQ(driver.dataRecordsRefused(), refusedBefore);
 }
 
+TEST(NetworkTest, FramesAModuleSentBeforeClosingItsEndReachTheRingWhenItHasRoomAgain) {
+    auto emulator = GatewayHarness::startEmulator();
+    GatewayHarness gateway;
+    const std::uint32_t key = gateway.connectRunning(*emulator);
+    pelkor::Gateway& driver = pelkor::Gateway::instance();
+    driver.resetDataRingHighWater();
+
+    // A few frames more than the data ring holds, sent while nobody reads the ring; then the
+    // module closes its end, while the last frames still wait for room.
+    constexpr std::uint32_t kRecordBytes = 4090;
+    const std::uint32_t frames = pelkor::Gateway::kDataRingCapacity / (kRecordBytes + 10) + 8;
+    std::vector<std::uint8_t> burst;
+    burst.reserve(std::size_t{frames} * (12 + kRecordBytes));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto f = bulkDataFrame(i, kRecordBytes);
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    emulator->sendRaw(std::move(burst));
+    ASSERT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Sent && e.code == 0xFF; }, 20000))
+        << "the module wrote every frame";
+    const auto ringNearlyFull = [&] {
+        return driver.dataRingHighWater() > pelkor::Gateway::kDataRingCapacity - 2 * pelkor::Gateway::kNonHitReserve;
+    };
+    for (int waited = 0; !ringNearlyFull() && waited < 20000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ringNearlyFull());
+    emulator->closeConnections();
+    ASSERT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Closed; }, 5000));
+    // Time for the driver to read the close while the ring is still full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_TRUE(gateway.waitFor([key](const Record& r) { return r.isStatus(13, key); }, 30000));
+    const int removed = gateway.indexOf([key](const Record& r) { return r.isStatus(13, key); });
+    std::uint32_t before = 0;
+    for (int i = 0; i < removed; ++i)
+        before += gateway.records[static_cast<std::size_t>(i)].type == 29 ? 1 : 0;
+    EXPECT_EQ(before, frames) << "every frame sent before the close, ahead of the removal";
+}
+
 TEST(NetworkTest, OversizedLengthClosesTheConnectionAtOnce) {
     LogCapture log;
     EmulatorOptions options;
