@@ -208,6 +208,21 @@ protected:
         emulator->startHits(hits);
     }
 
+    // The program shown and prepared for up to 100,000 hits; the scheme over every channel, on
+    // the hardware profile in use, with the panel's state `panel` and its settings `tune`d,
+    // opened with its packs going to `calibrated`; the measurement started, and the emulator's
+    // `hits` flowing, averaged every half second.
+    void MeasureForCalibration(std::array<std::uint8_t, 4> panel, const std::function<void(TAG_CLB_SETTINGS&)>& tune,
+                               const fs::path& calibrated, emu::HitOptions hits)
+    {
+        schemeProfile.clear();
+        ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+        ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme(panel, false, tune), calibrated));
+        ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+    }
+
     // Location > Open calibration of the scheme, confirmed in its options, whose Filter button
     // sends the calibration's packs to `out`.
     void OpenCalibrationInto(const fs::path& clb, const fs::path& out)
@@ -1262,21 +1277,16 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
 // last hits of the preliminary stage too, although the calibration goes on in their interval.
 TEST_F(CalibrationPanelTest, APreliminaryCalibrationGoingOnIntoTheCalibrationWritesEachHitOnce)
 {
-    schemeProfile.clear();
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.testPulses = 2;
+            s.autoStartCalibration = 1;
+        },
+        calibrated, HitsOnEveryChannel(kChannels, 100, 31)));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({}, false,
-                                                            [](TAG_CLB_SETTINGS& s) {
-                                                                ThreePulsesEachAllPassing(s);
-                                                                s.testPulses = 2;
-                                                                s.autoStartCalibration = 1;
-                                                            }),
-                                                calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 31);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrPrelim);
     Click(*frame, main_cmd::CalibrStart);
@@ -1451,20 +1461,15 @@ std::vector<std::uint32_t> HeardPerPair(const CCalibrResults& results)
 // recording counts the same packs and writes the same file.
 TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnReview)
 {
-    schemeProfile.clear();
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {0, 1, 0, 0},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.emitCount = 7;
+        },
+        calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
-                                                            [](TAG_CLB_SETTINGS& s) {
-                                                                ThreePulsesEachAllPassing(s);
-                                                                s.emitCount = 7;
-                                                            }),
-                                                calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 59);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrStart);
     CCalibrWnd* window = host->Calibration()->ResultsWindow();
@@ -1547,20 +1552,15 @@ std::uint64_t PulsesIn(const fs::path& path)
 // same hits in the calibration's file, with both attempts' packs in it.
 TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRunEndedWith)
 {
-    schemeProfile.clear();
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {0, 1, 0, 0},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.emitCount = 7;
+        },
+        calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
-                                                            [](TAG_CLB_SETTINGS& s) {
-                                                                ThreePulsesEachAllPassing(s);
-                                                                s.emitCount = 7;
-                                                            }),
-                                                calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 59);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     CCalibrWnd* window = nullptr;
     std::vector<std::uint32_t> firstPacks;
@@ -1613,22 +1613,18 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
 // the calibration's file as the live run did.
 TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAttemptItAccomplished)
 {
-    schemeProfile.clear();
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
-    CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
-                                                            [](TAG_CLB_SETTINGS& s) {
-                                                                ThreePulsesEachAllPassing(s);
-                                                                s.emitCount = 7;
-                                                                s.quality[0].passLevel = 0.5f;
-                                                            }),
-                                                calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 61);
-    hits.averagePeriodMs = 500;
     hits.deafChannels = {kChannels - 1};
-    emulator->startHits(hits);
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {0, 1, 0, 0},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.emitCount = 7;
+            s.quality[0].passLevel = 0.5f;
+        },
+        calibrated, hits));
+    CKernel& kernel = program->Kernel();
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrStart);
     CCalibrWnd* window = host->Calibration()->ResultsWindow();
@@ -1671,21 +1667,16 @@ TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAtt
 TEST_F(CalibrationPanelTest, ACalibrationAccomplishedOnAFullDataDiskSaysItsRecordingHoldsOnlyPartOfIt)
 {
     const std::string partly = "The data file holds only part of the calibration";
-    schemeProfile.clear();
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {0, 1, 0, 0},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.emitCount = 5;
+            s.calibMarkers = 1;
+        },
+        calibrated, HitsOnEveryChannel(kChannels, 20, 67)));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
-                                                            [](TAG_CLB_SETTINGS& s) {
-                                                                ThreePulsesEachAllPassing(s);
-                                                                s.emitCount = 5;
-                                                                s.calibMarkers = 1;
-                                                            }),
-                                                calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 20, 67);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrStart);
     CCalibrWnd* window = host->Calibration()->ResultsWindow();
