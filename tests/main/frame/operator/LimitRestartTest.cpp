@@ -806,10 +806,12 @@ TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheR
     const std::uint64_t sentAtStart = emulator->hitsSent();
     ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->hitsSent() > sentAtStart + 200; }, kTimeoutMs));
     emulator->stopHits();
-    const std::uint64_t sent = emulator->hitsSent();
-    (void)QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + limit.pulses >= sent; }, 10000);
+    (void)QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + limit.pulses >= emulator->hitsSent(); }, 10000);
     Trigger(main_cmd::Stop);
     ASSERT_EQ(kernel.GetSystemState(), 0u);
+    // Counted once the modules have stopped: the emulator may still be writing hits it made
+    // before it heard that it was to stop making them.
+    const std::uint64_t sent = emulator->hitsSent();
     std::uint64_t inFiles = 0;
     for (int n = 5; fs::exists(File(Numbered(n, "qrd"))); ++n) {
         const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
