@@ -71,6 +71,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kChannels = 4;
+// The longest wait for a stage of a calibration to end: tens of seconds of the modules'
+// pulses, several times that on a machine that runs many tests at once.
+constexpr int kCalibrationStageMs = 300000;
 constexpr const char* kTestingProfile = "Calibration test";
 
 // A noise test of `seconds`, its last `counted` seconds counted, judged only by the spread of
@@ -1049,7 +1052,9 @@ TEST_F(CalibrationPanelTest, ACalibrationRecordedLiveFillsItsRunOnAndItsFileOnRe
     Click(*frame, main_cmd::CalibrCalibration);
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
-    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return panel.Run() == CalibrPanelCommands::kStopped; },
+        kCalibrationStageMs);
     const std::string caption = Run()->Caption();
     FindAction(*frame, "S&top")->trigger();
     emulator->stopHits();
@@ -1210,7 +1215,9 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
     // The second, to its end.
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
-    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return panel.Run() == CalibrPanelCommands::kStopped; },
+        kCalibrationStageMs);
     ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
     ASSERT_EQ(kernel.GetSystemState(), 1u) << "the modules measure on";
     SaveRendering(*frame, RenderPath("calibr_ended_beside_deck.png"));
@@ -1290,9 +1297,11 @@ TEST_F(CalibrationPanelTest, APreliminaryCalibrationGoingOnIntoTheCalibrationWri
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrPrelim);
     Click(*frame, main_cmd::CalibrStart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, kCalibrationStageMs))
         << Run()->Caption() << "\n" << Questions();
-    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return panel.Run() == CalibrPanelCommands::kStopped; },
+        kCalibrationStageMs);
     ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
     emulator->stopHits();
     FindAction(*frame, "S&top")->trigger();
@@ -1484,7 +1493,7 @@ TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnR
             [&] {
                 return Run()->EmitterChannel() == std::int32_t(emitter) && results.Count(1, emitter, emitter) >= packs;
             },
-            90000))
+            kCalibrationStageMs))
             << Run()->Caption();
         auto tick = std::make_shared<QMetaObject::Connection>();
         *tick = QObject::connect(
@@ -1502,7 +1511,7 @@ TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnR
     ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(1, 3));
     ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 2));
     ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
         << Run()->Caption() << "\n" << Questions();
     // The modules measure on a little after the calibration's end, then fall silent.
     const std::uint64_t atEnd = kernel.H_GetSumEvents();
@@ -1569,7 +1578,7 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
         window = host->Calibration()->ResultsWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kRunning; }, kTimeoutMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 120000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
             << Run()->Caption() << "\n" << Questions();
         if (attempt == 0)
             firstPacks = PacksPerEmitter(window->Results());
@@ -1630,7 +1639,7 @@ TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAtt
     CCalibrWnd* window = host->Calibration()->ResultsWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kRunning; }, kTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 180000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
         << Run()->Caption() << "\n" << Questions();
     const std::string asked = Questions();
     ASSERT_NE(asked.find("Low calibration quality obtained"), std::string::npos) << asked;
@@ -1683,7 +1692,7 @@ TEST_F(CalibrationPanelTest, ACalibrationAccomplishedOnAFullDataDiskSaysItsRecor
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Results().packCounter > 1; }, kTimeoutMs)) << Questions();
     FullDisk disk(DataFolder(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 120000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
         << Run()->Caption() << "\n" << Questions();
     emulator->stopHits();
     FindAction(*frame, "S&top")->trigger();
@@ -1789,7 +1798,7 @@ protected:
             break;
         }
         CKernel& kernel = program->Kernel();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, 90000)) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kCalibrationStageMs)) << Questions();
         if (by == CalibrationEnding::By::TimeLimit || by == CalibrationEnding::By::PulseLimit) {
             const std::string box = by == CalibrationEnding::By::TimeLimit
                                         ? "Measurement time is over.\nSystem stopped!"
@@ -2066,7 +2075,9 @@ TEST_F(CalibrationLongRunTest, EveryHitSentThroughCalibrationsEndedEveryWayIsInA
     // The limit while the calibration fires: the next files start of themselves.
     ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
     const std::string first = MeasurementFile();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MeasurementFile() != first && kernel.GetSystemState() == 1; }, 90000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return MeasurementFile() != first && kernel.GetSystemState() == 1; },
+        kCalibrationStageMs))
         << Questions();
 
     // A new measurement asked for while the calibration fires, before the next limit.
@@ -2118,7 +2129,9 @@ TEST_F(CalibrationLongRunTest, EveryHitSentThroughExclusionPreliminaryAndNoiseTe
 
     // The calibration judged, the deaf channel excluded at Yes, the calibration started again.
     ASSERT_NO_FATAL_FAILURE(CalibrationFiring());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Questions().find("Low calibration quality") != std::string::npos; }, 120000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Questions().find("Low calibration quality") != std::string::npos; },
+        kCalibrationStageMs))
         << Questions();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Run()->Run().active != 0 && host->Calibration()->ResultsWindow()->Results().packCounter > 1; },
@@ -2274,7 +2287,9 @@ TEST_F(CalibrationPanelTest, EditingRightAfterALiveCalibrationEvaluatesItAsEditi
     Click(*frame, main_cmd::CalibrCalibration);
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
-    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    const bool ended = QTest::qWaitFor(
+        [&] { return panel.Run() == CalibrPanelCommands::kStopped; },
+        kCalibrationStageMs);
     emulator->stopHits();
     ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs));
