@@ -2120,7 +2120,10 @@ TEST_F(CalibrationLongRunTest, EveryHitSentThroughExclusionPreliminaryAndNoiseTe
                                      }),
                          0);
     ASSERT_NE(Run(), nullptr) << Questions();
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 20, 97);
+    // Few random hits, so that the deaf channel's missing pulses show in its quality: the
+    // more random hits, the more of them fall where its pulses would be (at 80 a second on
+    // each channel its quality passes and nothing is excluded).
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 5, 97);
     hits.averagePeriodMs = 250;
     hits.reseedEachStart = true;
     hits.deafChannels = {kChannels - 1};
