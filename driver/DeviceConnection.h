@@ -19,8 +19,8 @@ struct DeviceConnection {
     plat::TcpSocket socket;
     bool inUse = false;
     bool closeRequested = false;
-    // The module closed its end: the frames it sent before are still delivered, and then the
-    // connection closes.
+    // The module closed its end, or the connection failed under it: the whole frames received
+    // before are still delivered, and then the connection closes.
     bool peerClosed = false;
     std::uint32_t peerKey = 0;
     std::uint32_t deviceCount = 0;

@@ -162,7 +162,7 @@ void NetworkLink::visitRead(DeviceConnection& c) {
         break;
     case plat::IoResult::Status::Error:
         DriverLog::write(describe(c) + ": receive failed: " + std::strerror(r.error));
-        c.closeRequested = true;
+        c.peerClosed = true;
         break;
     }
 }
@@ -294,7 +294,7 @@ void NetworkLink::sendPending(DeviceConnection& c) {
     case plat::IoResult::Status::Closed:
     case plat::IoResult::Status::Error:
         DriverLog::write(describe(c) + ": send failed: " + std::strerror(r.error));
-        c.closeRequested = true;
+        c.peerClosed = true;
         break;
     }
 }
