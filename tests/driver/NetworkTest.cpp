@@ -169,6 +169,17 @@ std::vector<std::uint8_t> bulkDataFrame(std::uint32_t seq, std::uint32_t recordB
     return frame;
 }
 
+// `frames` bulk data frames numbered from 0, back to back.
+std::vector<std::uint8_t> bulkBurst(std::uint32_t frames, std::uint32_t recordBytes) {
+    std::vector<std::uint8_t> burst;
+    burst.reserve(std::size_t{frames} * (12 + recordBytes));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto f = bulkDataFrame(i, recordBytes);
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    return burst;
+}
+
 TEST(NetworkTest, AReaderThatFallsBehindHoldsTheModuleBackAndLosesNothing) {
     auto emulator = GatewayHarness::startEmulator();
     GatewayHarness gateway;
@@ -180,13 +191,7 @@ TEST(NetworkTest, AReaderThatFallsBehindHoldsTheModuleBackAndLosesNothing) {
     // A quarter more than the data ring holds, sent while nobody reads the ring.
     constexpr std::uint32_t kRecordBytes = 4090;
     const std::uint32_t frames = pelkor::Gateway::kDataRingCapacity / (kRecordBytes + 10) * 5 / 4;
-    std::vector<std::uint8_t> burst;
-    burst.reserve(std::size_t{frames} * (12 + kRecordBytes));
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto f = bulkDataFrame(i, kRecordBytes);
-        burst.insert(burst.end(), f.begin(), f.end());
-    }
-    emulator->sendRaw(std::move(burst));
+    emulator->sendRaw(bulkBurst(frames, kRecordBytes));
     const auto ringNearlyFull = [&] {
         return driver.dataRingHighWater() > pelkor::Gateway::kDataRingCapacity - 2 * pelkor::Gateway::kNonHitReserve;
     };
@@ -219,13 +224,7 @@ TEST(NetworkTest, FramesAModuleSentBeforeClosingItsEndReachTheRingWhenItHasRoomA
     // module closes its end, while the last frames still wait for room.
     constexpr std::uint32_t kRecordBytes = 4090;
     const std::uint32_t frames = pelkor::Gateway::kDataRingCapacity / (kRecordBytes + 10) + 8;
-    std::vector<std::uint8_t> burst;
-    burst.reserve(std::size_t{frames} * (12 + kRecordBytes));
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto f = bulkDataFrame(i, kRecordBytes);
-        burst.insert(burst.end(), f.begin(), f.end());
-    }
-    emulator->sendRaw(std::move(burst));
+    emulator->sendRaw(bulkBurst(frames, kRecordBytes));
     ASSERT_TRUE(emulator->journal().waitFor(
         [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Sent && e.code == 0xFF; }, 20000))
         << "the module wrote every frame";

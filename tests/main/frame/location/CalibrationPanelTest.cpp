@@ -226,6 +226,17 @@ protected:
         emulator->startHits(hits);
     }
 
+    // The same for a calibration of seven pulses an emitter among 2 random hits a second.
+    void MeasureForSevenPacks(const fs::path& calibrated)
+    {
+        const auto sevenPacks = [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.emitCount = 7;
+        };
+        ASSERT_NO_FATAL_FAILURE(
+            MeasureForCalibration({0, 1, 0, 0}, sevenPacks, calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
+    }
+
     // Location > Open calibration of the scheme, confirmed in its options, whose Filter button
     // sends the calibration's packs to `out`.
     void OpenCalibrationInto(const fs::path& clb, const fs::path& out)
@@ -1483,13 +1494,7 @@ std::vector<std::uint32_t> PulsesFiredPerEmitter(const fs::path& recording)
 TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnReview)
 {
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
-        {0, 1, 0, 0},
-        [](TAG_CLB_SETTINGS& s) {
-            ThreePulsesEachAllPassing(s);
-            s.emitCount = 7;
-        },
-        calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
+    ASSERT_NO_FATAL_FAILURE(MeasureForSevenPacks(calibrated));
     CKernel& kernel = program->Kernel();
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrStart);
@@ -1580,13 +1585,7 @@ std::uint64_t PulsesIn(const fs::path& path)
 TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRunEndedWith)
 {
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
-        {0, 1, 0, 0},
-        [](TAG_CLB_SETTINGS& s) {
-            ThreePulsesEachAllPassing(s);
-            s.emitCount = 7;
-        },
-        calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
+    ASSERT_NO_FATAL_FAILURE(MeasureForSevenPacks(calibrated));
     CKernel& kernel = program->Kernel();
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     CCalibrWnd* window = nullptr;
