@@ -403,12 +403,19 @@ void OscStream::Stop()
     }
     // A restart stops the modules after this: the waveforms of this file's last hits that
     // they send meanwhile still go into it.
-    if (!cut_)
+    if (!cut_) {
         oscFile_ = nullptr;
+        // Held at the last restart for this measurement's waveform file, which never came
+        // (a full disk refused its head): they are not written, never carried to a later file.
+        giveUpHeldWaves();
+    }
 }
 
 void OscStream::CutForRestart(const std::vector<TAG_AETIME>* lastHits)
 {
+    // Waveforms still held here were held for this measurement's waveform file, which never
+    // came; the ones this cut holds are the next file's alone.
+    giveUpHeldWaves();
     cut_ = true;
     cutAll_ = lastHits == nullptr;
     cutTimes_ = lastHits != nullptr ? *lastHits : std::vector<TAG_AETIME>{};
@@ -459,11 +466,16 @@ void OscStream::writeHeldWaves()
     dm_.callKernel([&] { dm_.kernel_->N_UpdateSDONum(before); });
 }
 
-void OscStream::DropHeldWaves()
+void OscStream::giveUpHeldWaves()
 {
     countNotWritten(heldWaves_.size());
     heldWaves_.clear();
     heldSamples_ = 0;
+}
+
+void OscStream::DropHeldWaves()
+{
+    giveUpHeldWaves();
     cut_ = false;
     cutAll_ = false;
     cutTimes_.clear();

@@ -119,6 +119,8 @@ private:
     void holdPendingWave();
     // The waveforms held for this measurement go first into its file.
     void writeHeldWaves();
+    // The waveforms held are counted as not written and let go.
+    void giveUpHeldWaves();
     void reportOscFileError(const char* label, int osError, bool diskFull);
     bool flushOscFile(const char* label);
     bool loadWave(BinaryFile& file, std::uint64_t position, bool force);

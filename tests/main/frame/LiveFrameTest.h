@@ -158,6 +158,15 @@ protected:
         return false;
     }
 
+    // Whether a box whose text begins with `opening` was shown.
+    bool AskedStartingWith(const std::string& opening) const
+    {
+        for (const auto& q : prompt.questions())
+            if (q.text.rfind(opening, 0) == 0)
+                return true;
+        return false;
+    }
+
     std::string Questions() const
     {
         std::string all;

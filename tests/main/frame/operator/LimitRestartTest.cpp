@@ -354,13 +354,7 @@ protected:
         ASSERT_TRUE(disk_ != nullptr) << Questions();
         ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, 60000)) << Questions();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (const auto& question : prompt.questions())
-                    if (question.text.rfind("The SDO file with collected data contains an error", 0) == 0)
-                        return true;
-                return false;
-            },
-            kTimeoutMs))
+            [&] { return AskedStartingWith("The SDO file with collected data contains an error"); }, kTimeoutMs))
             << Questions();
     }
 
@@ -415,6 +409,23 @@ TEST_F(RestartOnAFillingDiskTest, TheRestartAfterAWaveformFileWithoutRoomPairsIt
             << Numbered(7, "qrd") << ": " << fault;
     EXPECT_GT(files.waveforms, 0u) << Numbered(7, "osc");
     std::cout << Numbered(7, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms << " waveforms\n";
+}
+
+// The waveforms that came after the limit were held for the restart's waveform file, whose
+// head then found no room: they are counted as not written with that measurement, and the
+// next restart's waveform file holds only waveforms of hits in its own data file.
+TEST_F(RestartOnAFillingDiskTest, TheWaveformsHeldForAWaveformFileWithoutRoomGoIntoNoLaterFile)
+{
+    ASSERT_NO_FATAL_FAILURE(RestartIntoADataFileWithoutItsWaveformFile());
+    disk_.reset();
+    ASSERT_TRUE(RecordingInto(7, 60000));
+    emulator->stopHits();
+    Quit();
+    const auto files = MeasurementReadBack::Read(File(Numbered(7, "qrd")), File(Numbered(7, "osc")));
+    ASSERT_GT(files.waveforms, 0u) << Numbered(7, "osc");
+    EXPECT_EQ(files.waveformsWithMarkedHit, files.waveforms)
+        << Numbered(7, "osc") << " holds waveforms of hits its data file does not hold";
+    EXPECT_EQ(files.waveformsOutsideRun, 0u) << Numbered(7, "osc");
 }
 
 // The disk fills shortly before a pulse limit: the restart's next files find no room for
@@ -492,14 +503,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBac
     ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
     Trigger(main_cmd::Stop);
     ASSERT_TRUE(dropped) << Questions();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& question : prompt.questions())
-                if (question.text.rfind("Connection to network device", 0) == 0)
-                    return true;
-            return false;
-        },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
         << Questions();
     emulator->stopHits();
     const std::uint64_t sent = emulator->hitsSent();
@@ -787,14 +791,7 @@ TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheR
         120000))
         << Questions() << KernelConsole(kernel);
     emulator->closeConnections();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& question : prompt.questions())
-                if (question.text.rfind("Connection to network device", 0) == 0)
-                    return true;
-            return false;
-        },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
         << Questions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
         << "the modules come back\n" << KernelConsole(kernel);
