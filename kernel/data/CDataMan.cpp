@@ -321,9 +321,18 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     }
     fileKeptAtStop_ = false;
     // Letting go of every file ends a measurement: what was held for a file that never came
-    // is lost, and counted. What a limit's restart holds is the next measurement's.
-    if (file == nullptr && !stream_.IsCut())
+    // is lost, and counted (a restart whose data head found no room). What a limit's restart
+    // holds is the next measurement's. The modules' stop told the losses until then: these
+    // are told here, or never.
+    if (file == nullptr && !stream_.IsCut()) {
+        const std::uint64_t droppedBefore = stream_.HitsDropped();
+        // The records the modules sent while they stopped are still buffered: held with the
+        // others first, then given up with them.
+        stream_.Flush(nullptr);
         stream_.HoldUntilFile(false);
+        if (kernel_->GetSystemState() == SYSTEM_STOPPED)
+            tellNotWrittenSince(droppedBefore);
+    }
     stream_.SetFile(file);
 }
 

@@ -326,16 +326,15 @@ protected:
     }
 
     // New Measurement with restart at 2500 pulses: the operator's question stays open until
-    // the restart has made Tank#06's files and waits for the modules; then the disk keeps room
-    // for a data head only, and the answer is No. The restart starts with its data file; the
-    // waveform file's head does not fit, and that is told.
-    void RestartIntoADataFileWithoutItsWaveformFile()
+    // the restart has made Tank#06's files and waits for the modules; then the disk keeps
+    // room(the data head's length) bytes free, and the answer is No.
+    void RestartOnADiskWithRoomFor(const std::function<std::uint64_t(std::uint64_t head)>& room)
     {
         const Limit limit{false, 2500};
         CKernel& kernel = program->Kernel();
         ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
         held.Add({"Are you sure you want to stop system work?", {},
-                  [this, &kernel] {
+                  [this, &kernel, room] {
                       if (disk_)
                           return true;
                       if (DataNameOf(frame->MeasHeader()) != Numbered(6, "qrd") || kernel.GetSystemState() != 0u)
@@ -343,7 +342,7 @@ protected:
                       const std::uint64_t head = DataHeadLength(File(Numbered(5, "qrd")));
                       if (head == 0)
                           return false;
-                      disk_ = std::make_unique<FullDisk>(DataFolder(), head + 64);
+                      disk_ = std::make_unique<FullDisk>(DataFolder(), room(head));
                       return true;
                   },
                   plat::IDNO, 60000});
@@ -352,7 +351,14 @@ protected:
         ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
         Trigger(main_cmd::Stop);
         ASSERT_TRUE(disk_ != nullptr) << Questions();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, 60000)) << Questions();
+    }
+
+    // The disk keeps room for a data head only: the restart starts with its data file; the
+    // waveform file's head does not fit, and that is told.
+    void RestartIntoADataFileWithoutItsWaveformFile()
+    {
+        ASSERT_NO_FATAL_FAILURE(RestartOnADiskWithRoomFor([](std::uint64_t head) { return head + 64; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 1u; }, 60000)) << Questions();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return AskedStartingWith("The SDO file with collected data contains an error"); }, kTimeoutMs))
             << Questions();
@@ -426,6 +432,33 @@ TEST_F(RestartOnAFillingDiskTest, TheWaveformsHeldForAWaveformFileWithoutRoomGoI
     EXPECT_EQ(files.waveformsWithMarkedHit, files.waveforms)
         << Numbered(7, "osc") << " holds waveforms of hits its data file does not hold";
     EXPECT_EQ(files.waveformsOutsideRun, 0u) << Numbered(7, "osc");
+}
+
+// The restart's heads were tried while the disk had room, and the disk filled before the
+// restart started: its data file's head does not fit, and its files go. The hits held after
+// the limit for that file, and those the modules sent once the restart had started, are told
+// as not written: every hit sent is in the limit's file or told.
+TEST_F(RestartOnAFillingDiskTest, TheHitsOfARestartWhoseDataHeadFoundNoRoomAreToldAsNotWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(RestartOnADiskWithRoomFor([](std::uint64_t head) { return head / 2; }));
+    CKernel& kernel = program->Kernel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("The file with collected data contains an error"); },
+                                kTimeoutMs))
+        << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs));
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
+    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
+    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
+              << " told as not written\n";
+    EXPECT_GT(told(), 0u);
+    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
+                                               << KernelConsole(kernel);
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
+    Quit();
+    disk_.reset();
 }
 
 // The disk fills shortly before a pulse limit: the restart's next files find no room for
