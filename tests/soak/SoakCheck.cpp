@@ -63,6 +63,7 @@ SoakCheck SoakCheck::Run(const Inputs& inputs)
     check.ReadTold(inputs);
     check.CheckFolder(inputs);
     check.CheckLocated(inputs);
+    check.LimitDeletedMeasurements(inputs);
     check.Balance(inputs);
     return check;
 }
@@ -83,11 +84,23 @@ void SoakCheck::ReadJournals(const Inputs& inputs)
             HitKey key{};
             if (!(words >> tag >> acquisition >> key.channel >> ticks >> key.amplitude >> key.duration >> key.rise >>
                   key.counts >> energy >> flags) ||
-                tag != "hit")
+                (tag != "hit" && tag != "unsent"))
                 continue;
             key.energy = energy;
-            unmatched_[key].push_back({j, acquisition});
-            ++figures.hitsSent;
+            std::vector<Origin>& origins = unmatched_[key];
+            if (tag == "hit") {
+                origins.push_back({j, acquisition});
+                ++figures.hitsSent;
+                continue;
+            }
+            // Taken back: the modules' link ended before the program had it.
+            const auto sent = std::find_if(origins.rbegin(), origins.rend(), [&](const Origin& o) {
+                return o.journal == j && o.acquisition == acquisition;
+            });
+            if (sent != origins.rend()) {
+                origins.erase(std::next(sent).base());
+                --figures.hitsSent;
+            }
         }
     }
 }
@@ -129,9 +142,14 @@ void SoakCheck::CheckFolder(const Inputs& inputs)
         if (ext == ".qrd")
             CheckDataFile(path, inputs);
         else if (const fs::path data = fs::path(path).replace_extension(".qrd"); !fs::exists(data)) {
-            if (inputs.deleted.count(data) != 0)
+            if (const auto deleted = inputs.deleted.find(data); deleted != inputs.deleted.end()) {
                 notes.push_back(name + ": its data file was deleted under the recording");
-            else
+                // The hits the modules sent after a limit ended the measurement are in no
+                // file, as when the data file stays; its head went with it, this one remains.
+                const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(path);
+                if (head.autoRestart == 0 && (head.stopReason == MEAS_STOP_PULSES || head.stopReason == MEAS_STOP_TIME))
+                    deletedAtALimit_.push_back(deleted->second);
+            } else
                 failures.push_back(name + ": a waveform file without its data file");
         }
     }
@@ -320,9 +338,32 @@ bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) 
     return false;
 }
 
+void SoakCheck::LimitDeletedMeasurements(const Inputs& inputs)
+{
+    std::set<std::pair<std::size_t, std::uint32_t>> held;
+    for (const auto& [file, acquisitions] : fileAcquisitions_)
+        held.insert(acquisitions.begin(), acquisitions.end());
+    for (const auto& [file, underWay] : inputs.deleted)
+        held.insert(underWay);
+    std::set<std::pair<std::size_t, std::uint32_t>> missing;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins)
+            missing.insert({o.journal, o.acquisition});
+    for (const auto& [journal, deletedIn] : deletedAtALimit_) {
+        const auto next = held.upper_bound({journal, deletedIn});
+        const std::uint32_t end =
+            next != held.end() && next->first == journal ? next->second : std::numeric_limits<std::uint32_t>::max();
+        for (auto m = missing.lower_bound({journal, deletedIn});
+             m != missing.end() && m->first == journal && m->second < end; ++m)
+            if (*m == std::pair{journal, deletedIn} || held.count(*m) == 0)
+                limitedDeleted_.insert(*m);
+    }
+}
+
 void SoakCheck::Balance(const Inputs& inputs)
 {
     std::uint64_t missing = 0;
+    std::uint64_t ofDeletedAtALimit = 0;
     for (const auto& [key, origins] : unmatched_)
         for (const Origin& o : origins) {
             ++missing;
@@ -330,8 +371,14 @@ void SoakCheck::Balance(const Inputs& inputs)
                 ++figures.hitsLostAtKill;
             else if (limited_.count({o.journal, o.acquisition}) != 0)
                 ++figures.hitsAfterLimit;
+            else if (limitedDeleted_.count({o.journal, o.acquisition}) != 0)
+                ++ofDeletedAtALimit;
         }
-    const std::uint64_t unexcused = missing - figures.hitsLostAtKill - figures.hitsAfterLimit;
+    const std::uint64_t unexcused = missing - figures.hitsLostAtKill - figures.hitsAfterLimit - ofDeletedAtALimit;
+    // A deleted file's hits are told, those after its limit are not: what the told hits leave
+    // over of such a measurement's missing hits came after its limit.
+    const std::uint64_t toldLeft = figures.hitsTold > unexcused ? figures.hitsTold - unexcused : 0;
+    figures.hitsAfterLimit += ofDeletedAtALimit > toldLeft ? ofDeletedAtALimit - toldLeft : 0;
     // Where the missing hits came from: journal and acquisition, to replay the failure.
     std::map<std::pair<std::size_t, std::uint32_t>, std::uint64_t> byAcquisition;
     for (const auto& [key, origins] : unmatched_)

@@ -23,9 +23,10 @@ public:
         // hits still in the program when it died are lost without a word, as SIGKILL allows.
         std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions;
         bool killed = false;
-        // Data files the run itself deleted under the program (a clean-up job): their
-        // waveform files stay, whole, and are no fault of the program's.
-        std::set<std::filesystem::path> deleted;
+        // Data files the run itself deleted under the program (a clean-up job), each with the
+        // acquisition under way then (journal, acquisition): their waveform files stay, whole,
+        // and are no fault of the program's.
+        std::map<std::filesystem::path, std::pair<std::size_t, std::uint32_t>> deleted;
         std::filesystem::path locatedFile; // the group's file
         std::filesystem::path lfg, config;
         std::string locateProgram;
@@ -69,6 +70,10 @@ private:
     void CheckFolder(const Inputs& inputs);
     void CheckDataFile(const std::filesystem::path& data, const Inputs& inputs);
     void CheckLocated(const Inputs& inputs);
+    // The acquisitions of the deleted files whose measurements a limit ended: from the one
+    // under way at the deletion, those no file the run left holds, up to the next one a file
+    // holds or another deletion found under way.
+    void LimitDeletedMeasurements(const Inputs& inputs);
     void Balance(const Inputs& inputs);
 
     // The located hits of a group's file, by time (s), before `before`.
@@ -84,5 +89,11 @@ private:
     bool locatedFailed_ = false;
     // Acquisitions that a limit without restart ended.
     std::set<std::pair<std::size_t, std::uint32_t>> limited_;
+    // The acquisitions under way when a data file was deleted whose measurement a limit
+    // without restart ended, as its waveform file's head says.
+    std::vector<std::pair<std::size_t, std::uint32_t>> deletedAtALimit_;
+    // Their acquisitions: each missing hit of theirs was told with its deleted file, or sent
+    // after the limit.
+    std::set<std::pair<std::size_t, std::uint32_t>> limitedDeleted_;
     std::uint64_t phantoms_ = 0;
 };

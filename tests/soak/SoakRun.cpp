@@ -100,6 +100,8 @@ bool SoakRun::StartEmulator(Emulator& e, std::uint64_t seed, bool withHits)
             argv.push_back(a);
     }
     journals_.push_back(journal);
+    if (&e == &emulatorA_)
+        journalsOfA_.push_back(e.journal);
     if (!e.process.Start(argv, options_.folder / "emulator.err")) {
         Fail("the module emulator did not start");
         return false;
@@ -149,15 +151,22 @@ bool SoakRun::StartProgram()
     return true;
 }
 
+std::pair<std::size_t, std::uint32_t> SoakRun::LatestAcquisition() const
+{
+    // The modules that came back after a lost link have a journal of their own, without an
+    // acquisition until the next start: the latest is then the last one before the link went.
+    for (auto j = journalsOfA_.rbegin(); j != journalsOfA_.rend(); ++j)
+        if (const std::uint32_t acquisition = LastAcquisition(journals_[*j]); acquisition != 0)
+            return {*j, acquisition};
+    return {0, 0};
+}
+
 void SoakRun::NoteKilledAcquisition()
 {
-    if (journals_.empty())
-        return;
     // Let the emulator write what its socket took before the program died.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::uint32_t acquisition = LastAcquisition(journals_[emulatorA_.journal]);
-    if (acquisition != 0)
-        killedAcquisitions_.insert({emulatorA_.journal, acquisition});
+    if (const auto latest = LatestAcquisition(); latest.second != 0)
+        killedAcquisitions_.insert(latest);
 }
 
 void SoakRun::StopProgram(int signal)
@@ -306,7 +315,7 @@ void SoakRun::DeleteLive()
     }
     std::error_code ec;
     if (fs::remove(recording, ec)) {
-        deleted_.insert(recording);
+        deleted_[recording] = LatestAcquisition();
         Note("deleted " + recording.filename().string());
     }
 }

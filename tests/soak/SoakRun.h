@@ -61,6 +61,8 @@ private:
     void EndSecond();
     void Locate();
     void DeleteLive();
+    // The acquisition whose hits the modules sent last (journal, acquisition; 0 for none).
+    std::pair<std::size_t, std::uint32_t> LatestAcquisition() const;
     void NoteKilledAcquisition();
     std::filesystem::path NewestRecording() const;
     std::filesystem::path LiveRecording() const;
@@ -73,10 +75,13 @@ private:
     std::vector<std::string> log_;
     std::vector<std::string> failures_;
     std::vector<std::filesystem::path> journals_;
+    // The journals of the program's modules, one for each time they came (back) up.
+    std::vector<std::size_t> journalsOfA_;
     std::vector<std::filesystem::path> toldLogs_;
     std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions_;
     bool killed_ = false;
-    std::set<std::filesystem::path> deleted_;
+    // Data files deleted under the program, each with the acquisition under way then.
+    std::map<std::filesystem::path, std::pair<std::size_t, std::uint32_t>> deleted_;
     Emulator emulatorA_;
     Emulator emulatorB_;
     ChildProcess program_;

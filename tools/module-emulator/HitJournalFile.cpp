@@ -21,9 +21,19 @@ bool HitJournalFile::open(const std::filesystem::path& path, std::string* error)
 
 void HitJournalFile::add(std::uint32_t acquisition, std::uint32_t channel, const HitValues& hit)
 {
+    line("hit", acquisition, channel, hit);
+}
+
+void HitJournalFile::retract(std::uint32_t acquisition, std::uint32_t channel, const HitValues& hit)
+{
+    line("unsent", acquisition, channel, hit);
+}
+
+void HitJournalFile::line(const char* tag, std::uint32_t acquisition, std::uint32_t channel, const HitValues& hit)
+{
     if (file_ == nullptr)
         return;
-    std::fprintf(file_, "hit %u %u %u %u %u %u %u %llu %u\n", acquisition, channel, hit.ticks, hit.amplitude,
+    std::fprintf(file_, "%s %u %u %u %u %u %u %u %llu %u\n", tag, acquisition, channel, hit.ticks, hit.amplitude,
                  hit.duration, hit.rise, hit.counts, static_cast<unsigned long long>(hit.energy), hit.flags);
     pending_ = true;
 }

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <linux/sockios.h>
 #include <pthread.h>
 
 namespace emu {
@@ -66,6 +70,14 @@ struct ModuleEmulator::Session {
     };
     std::deque<CountedMark> counted;
     std::deque<JournalMark> journalled;
+    // The journalled hits written since the peer last acknowledged all it was sent, each with
+    // its frame's end: a stop takes back those the peer never had.
+    struct WrittenHit {
+        std::uint64_t end;
+        std::uint32_t device, acquisition, channel;
+        HitValues hit;
+    };
+    std::deque<WrittenHit> unacknowledged;
     Stage stage = Stage::AwaitParameters;
     bool closed = false;
     Clock::time_point lastSent = Clock::now();
@@ -119,6 +131,10 @@ void ModuleEmulator::stop() {
     thread_.requestStop();
     wake_.signal();
     thread_.join(-1);
+    // With one host, the hits its connection took and it never had were not sent to it: the
+    // hit journal takes them back. With several, each hit counts once any of them took it.
+    if (sessions_.size() == 1)
+        takeBackUndelivered(*sessions_.front());
     sessions_.clear();
     firstUnsent_ += unsent_.size();
     unsent_.clear();
@@ -243,6 +259,63 @@ void ModuleEmulator::queueCounted(const std::vector<Session*>& running, const st
         queueFrame(*s, kCodeDeviceData, payload, false);
         s->counted.push_back({s->queuedEnd(), item});
     }
+}
+
+// Bytes written to the socket that the peer has not acknowledged yet.
+static std::uint64_t unacknowledgedBytes(const plat::TcpSocket& socket) {
+    int queued = 0;
+    if (::ioctl(socket.fd(), SIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<std::uint64_t>(queued);
+}
+
+void ModuleEmulator::keepUntilAcknowledged(Session& s, std::uint64_t end, std::uint64_t item) {
+    const Unsent& u = unsent_[item - firstUnsent_];
+    if (hitJournal_.isOpen() && u.code == acqenc::CODE_HIT && !u.waveform)
+        s.unacknowledged.push_back({end, u.device, u.acquisition, u.channel, u.hit});
+}
+
+void ModuleEmulator::forgetAcknowledged(Session& s) {
+    if (s.unacknowledged.empty() || s.closed)
+        return;
+    const std::uint64_t acknowledged = s.written - unacknowledgedBytes(s.socket);
+    while (!s.unacknowledged.empty() && s.unacknowledged.front().end <= acknowledged)
+        s.unacknowledged.pop_front();
+}
+
+void ModuleEmulator::takeBackUndelivered(Session& s) {
+    if (!hitJournal_.isOpen() || s.closed || !s.socket.isOpen())
+        return;
+    // The modules' end is abrupt: what the peer has not acknowledged never reaches it (the
+    // close resets the connection), and what it has is in its hands whatever follows.
+    // A peer that reads takes the rest within moments, and its acknowledgements come back a
+    // little after the bytes: what it has not acknowledged once that settles, it does not read.
+    std::uint64_t queued = unacknowledgedBytes(s.socket);
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    for (auto settled = Clock::now(); queued != 0 && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::uint64_t now = unacknowledgedBytes(s.socket);
+        if (now != queued)
+            settled = Clock::now();
+        else if (Clock::now() - settled >= std::chrono::milliseconds(100))
+            break;
+        queued = now;
+    }
+    const linger abrupt{1, 0};
+    ::setsockopt(s.socket.fd(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    const std::uint64_t acknowledged = s.written - unacknowledgedBytes(s.socket);
+    std::lock_guard lock(sentMutex_);
+    for (const Session::WrittenHit& w : s.unacknowledged) {
+        if (w.end <= acknowledged)
+            continue;
+        --sent_.hitsByDevice[w.device];
+        --sent_.byCode[acqenc::CODE_HIT];
+        hitsSent_.fetch_sub(1);
+        recordsSent_.fetch_sub(1);
+        hitJournal_.retract(w.acquisition, w.channel, w.hit);
+    }
+    s.unacknowledged.clear();
+    hitJournal_.flush();
 }
 
 void ModuleEmulator::release(std::uint64_t item, bool written) {
@@ -429,9 +502,11 @@ void ModuleEmulator::flush(Session& s) {
     // The counts first: whoever waits for a journalled frame finds everything before it
     // counted.
     while (!s.counted.empty() && s.counted.front().end <= s.written) {
+        keepUntilAcknowledged(s, s.counted.front().end, s.counted.front().item);
         release(s.counted.front().item, true);
         s.counted.pop_front();
     }
+    forgetAcknowledged(s);
     settle();
     while (!s.journalled.empty() && s.journalled.front().end <= s.written) {
         JournalEntry& entry = s.journalled.front().entry;

@@ -128,6 +128,11 @@ private:
     void queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload = {},
                     bool journal = true);
     void flush(Session& s);
+    // A written hit of the journal, kept until the peer acknowledges its frame's end.
+    void keepUntilAcknowledged(Session& s, std::uint64_t end, std::uint64_t item);
+    void forgetAcknowledged(Session& s);
+    // At the stop: the kept hits the peer never acknowledged are taken back.
+    void takeBackUndelivered(Session& s);
     void produceHits();
     // Generates and queues a share of hits; true when held back by a full connection.
     bool generateHits();

@@ -57,6 +57,11 @@ public:
             done += r.bytes;
         }
     }
+    // A frame sent whether or not the connection still takes it (a reset peer refuses it).
+    void trySend(std::uint8_t code) {
+        const std::vector<std::uint8_t> bytes = WireFrame::encode(code, {});
+        static_cast<void>(socket_.send(bytes.data(), bytes.size()));
+    }
     // The next frame, or a frame with code 255 after the time-out or a close.
     WireFrame next(int timeoutMs = 5000) {
         WireFrame frame;
@@ -216,10 +221,12 @@ TEST(ModuleEmulatorTest, OversizedFrameFromThePeerEndsTheSession) {
 
 // An emulator sending `maxHits` hits on `channels` as fast as its connection takes them,
 // from the handshake on (no driver here to start the acquisition).
-std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, std::uint64_t maxHits) {
+std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, std::uint64_t maxHits,
+                                                     const std::filesystem::path& hitJournal = {}) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
+    options.hitJournal = hitJournal;
     auto emulator = start(options);
     emu::HitOptions hits;
     hits.channels = channels;
@@ -397,6 +404,28 @@ TEST(ModuleEmulatorTest, AConnectionClosedWhileFullCountsOnlyWhatItsSocketTook) 
     const int received = client->countDataFrames(static_cast<int>(kStalledHits));
     EXPECT_EQ(static_cast<std::uint64_t>(received), emulator->hitsSent());
     EXPECT_LT(emulator->hitsSent(), kStalledHits);
+}
+
+// The modules' link ends with the emulator's stop while the host takes nothing, and the host
+// speaks again once the emulator has gone, which resets the connection: the hits the socket
+// took that never reached the host are taken back from the journal and the counts, so that
+// the host has exactly the hits still counted as sent, each with its line.
+TEST(ModuleEmulatorTest, AStopTakesBackTheJournalledHitsTheHostNeverHad) {
+    TempDir dir;
+    const std::filesystem::path journal = dir / "hits.txt";
+    auto emulator = startFreeRunning(4, kStalledHits, journal);
+    Client client(*emulator, 65536);
+    ASSERT_TRUE(WaitUntil([&] { return emulator->secondsWaitedOnFullSockets() > 0; }, 20));
+    const std::uint64_t written = emulator->hitsSent();
+    emulator->stop();
+    client.trySend(0);
+    const int received = client.countDataFrames(static_cast<int>(kStalledHits), 1000);
+    EXPECT_EQ(static_cast<std::uint64_t>(received), emulator->hitsSent());
+    EXPECT_LT(emulator->hitsSent(), written) << "the stop came with hits on their way";
+    std::uint64_t lines = 0;
+    for (const auto& words : JournalLines(journal))
+        lines += words.at(0) == "hit" ? 1 : words.at(0) == "unsent" ? -1 : 0;
+    EXPECT_EQ(lines, static_cast<std::uint64_t>(received));
 }
 
 // The driver pauses by stopping the modules and continues by starting them again: a stopped
