@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -221,8 +222,9 @@ void BM_Map(benchmark::State& state)
 // The frame table's "Dispersion curves auto recognizing" as the operator runs it: the command
 // of the frame table opened on the recording (CWaveHeaderDlg::OnAutoRecognize), whose progress
 // window the table owns and disables while it runs, each frame's Wigner map and search on the
-// status bar, the table filled again at the end; against the same loop over the recording's
-// frames (read from the file, mapped, searched, their results stored) with no progress at all.
+// status bar, the table filled again at the end; against the same command with no progress at
+// all (no progress window, nothing on the status bar), which still fills the table again and
+// shows the current frame's recognised values, as it must whether or not progress is shown.
 // The two run in pairs as the maps do, each pair in the other order than the one before.
 void BM_BatchRecognition(benchmark::State& state)
 {
@@ -233,39 +235,19 @@ void BM_BatchRecognition(benchmark::State& state)
     }
     CProcMan& pm = p.frame->ProcMan();
     StatusBarProgress* const status = p.frame->StatusProgress();
-    std::vector<TAG_OSC_FRAME_INFO>& records = p.frame->Slot(0).records;
-    const std::filesystem::path path = p.frame->Slot(0).path;
-    const auto withoutProgress = [&] {
-        pm.m_pStatusProgress = nullptr;
-        BinaryFile file(path, BinaryFile::Mode::Read);
-        std::vector<std::int16_t> samples(65536);
-        for (std::uint32_t i = 0; i < records.size(); ++i) {
-            TAG_OSC_FRAME_INFO& record = records[i];
-            const std::uint32_t n = record.wave.samples;
-            std::fill(samples.begin(), samples.end(), std::int16_t{0});
-            file.seek(record.wave.position() + sizeof(TAG_SDO_WAVE));
-            file.readExact(samples.data(), std::size_t{n} * sizeof(std::int16_t));
-            pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(samples.data(), n));
-            pm.RecognizeModesBatch(0, i);
-            const LambRecognition& r = pm.m_Recog[0];
-            record.wave.thicknessMm = static_cast<float>(r.m_dRecogThickness);
-            record.wave.recognizedDistance = static_cast<float>(r.m_dRecogDistance);
-            record.wave.recognizedStartUs = static_cast<std::uint32_t>(r.m_nRecogT0);
-        }
-    };
     bool ran = false;
     DialogRunner::ScopedScript table("CWaveHeaderDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-        // The first map and search of the process fault in their memory and plans: left out.
-        withoutProgress();
-        RunPaired(state, [&](bool withProgress) {
-            if (!withProgress) {
-                withoutProgress();
-                return;
-            }
-            pm.m_pStatusProgress = status;
+        const auto recognize = [&](bool withProgress) {
+            pm.m_pStatusProgress = withProgress ? status : nullptr;
+            std::optional<DialogProgress::ScopedWithout> noWindow;
+            if (!withProgress)
+                noWindow.emplace();
             dlg.OnAutoRecognize();
-        });
+        };
+        // The first map and search of the process fault in their memory and plans: left out.
+        recognize(false);
+        RunPaired(state, recognize);
         ran = true;
         return DialogRunner::pressCancel(d);
     });

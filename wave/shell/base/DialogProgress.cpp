@@ -3,15 +3,36 @@
 #include "common/ui/CLoadProgressDlg.h"
 
 #include <QApplication>
+
+#include <utility>
 #include "platform/Format.h"
 #include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
+namespace {
+
+bool& Suppressed()
+{
+    static bool suppressed = false;
+    return suppressed;
+}
+
+} // namespace
+
+DialogProgress::ScopedWithout::ScopedWithout() : m_Previous(std::exchange(Suppressed(), true)) {}
+
+DialogProgress::ScopedWithout::~ScopedWithout()
+{
+    Suppressed() = m_Previous;
+}
+
 DialogProgress::DialogProgress(const plat::StringTable& strings, plat::IUserPrompt& prompt, QWidget* owner,
                                std::uint32_t captionId, bool cancellable)
     : prompt_(prompt), strings_(strings), cancellable_(cancellable)
 {
+    if (Suppressed())
+        return;
     auto dialog = std::make_unique<CLoadProgressDlg>(strings, captionId, true);
     if (dialog->Create(owner)) {
         // The owner is disabled while the loop runs: the keys typed meanwhile (Escape) are the

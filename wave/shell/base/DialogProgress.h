@@ -36,6 +36,19 @@ public:
     // As though the dialog had been closed: with cancelling, the question is asked now.
     bool confirmStop() override;
 
+    // While one lives, no progress dialog is made: the loops run as they do when it cannot be
+    // created (benchmarks only, to weigh what showing progress costs the program's commands).
+    class ScopedWithout {
+    public:
+        ScopedWithout();
+        ~ScopedWithout();
+        ScopedWithout(const ScopedWithout&) = delete;
+        ScopedWithout& operator=(const ScopedWithout&) = delete;
+
+    private:
+        bool m_Previous;
+    };
+
 private:
     std::unique_ptr<CLoadProgressDlg> dialog_;
     QPointer<QWidget> owner_;
