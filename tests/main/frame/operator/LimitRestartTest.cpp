@@ -364,6 +364,22 @@ protected:
             << Questions();
     }
 
+    // Every hit the modules sent is in the limit's file (Tank#05) or told as not written, and
+    // some are told.
+    void ExpectEveryHitInTheLimitsFileOrTold(std::uint64_t sent)
+    {
+        CKernel& kernel = program->Kernel();
+        const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+        const auto told = [&] { return HitsToldAsNotWritten(kernel); };
+        // The last losses are told as the program ends its stop: waited for, then checked.
+        static_cast<void>(QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000));
+        std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
+                  << " told as not written\n";
+        EXPECT_GT(told(), 0u);
+        EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
+                                                   << Questions() << KernelConsole(kernel);
+    }
+
     HeldPrompt held{prompt};
     std::unique_ptr<FullDisk> disk_;
 };
@@ -448,14 +464,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsOfARestartWhoseDataHeadFoundNoRoomAreTo
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs));
     emulator->stopHits();
     const std::uint64_t sent = emulator->hitsSent();
-    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
-    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
-    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
-    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
-              << " told as not written\n";
-    EXPECT_GT(told(), 0u);
-    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
-                                               << KernelConsole(kernel);
+    ExpectEveryHitInTheLimitsFileOrTold(sent);
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
     Quit();
     disk_.reset();
@@ -497,14 +506,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
     ASSERT_TRUE(disk && restartRefused()) << Questions() << KernelConsole(kernel);
     emulator->stopHits();
     const std::uint64_t sent = emulator->hitsSent();
-    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
-    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
-    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
-    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
-              << " told as not written\n";
-    EXPECT_GT(told(), 0u);
-    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
-                                               << KernelConsole(kernel);
+    ExpectEveryHitInTheLimitsFileOrTold(sent);
     Quit();
     disk.reset();
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
@@ -542,14 +544,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBac
     const std::uint64_t sent = emulator->hitsSent();
     // The session ends with the restart's files still waiting.
     frame->EndSession();
-    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
-    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
-    QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000);
-    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
-              << " told as not written\n";
-    EXPECT_GT(told(), 0u);
-    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
-                                               << Questions() << KernelConsole(kernel);
+    ExpectEveryHitInTheLimitsFileOrTold(sent);
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
