@@ -89,7 +89,7 @@ void SoakCheck::ReadJournals(const Inputs& inputs)
             key.energy = energy;
             std::vector<Origin>& origins = unmatched_[key];
             if (tag == "hit") {
-                origins.push_back({j, acquisition});
+                origins.push_back({j, acquisition, ticks});
                 ++figures.hitsSent;
                 continue;
             }
@@ -207,7 +207,7 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
         loader.Start(head.firstRecord);
         CDataFileLoader::Record record;
         std::uint64_t phantoms = 0;
-        std::set<std::pair<std::size_t, std::uint32_t>> acquisitions;
+        std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t> acquisitions;
         while (loader.Next(&record)) {
             if (record.kind != KIND_EV_DATA && record.kind != KIND_EV_DATA_OLD)
                 continue;
@@ -219,14 +219,17 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
                 ++phantoms;
                 continue;
             }
-            acquisitions.insert({found->second.back().journal, found->second.back().acquisition});
+            const Origin& o = found->second.back();
+            std::uint32_t& last = acquisitions[{o.journal, o.acquisition}];
+            last = std::max(last, o.ticks);
             found->second.pop_back();
             ++figures.hitsInFiles;
         }
         fileAcquisitions_[data.filename()] = acquisitions;
         const TAG_MEAS_HEADER& h = read.dataHeader;
         if (h.autoRestart == 0 && (h.stopReason == MEAS_STOP_PULSES || h.stopReason == MEAS_STOP_TIME))
-            limited_.insert(acquisitions.begin(), acquisitions.end());
+            for (const auto& [acquisition, last] : acquisitions)
+                limited_.insert(acquisition);
         if (phantoms != 0)
             failures.push_back(name + ": " + std::to_string(phantoms) +
                                " hits that no module sent, or that another file holds already");
@@ -328,11 +331,15 @@ bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) 
     // disk took none of them.
     if (held->second.empty())
         return figures.hitsTold != 0;
+    // A hit missing from the middle of what the recording holds of an acquisition was lost,
+    // limit or not; one missing after its last hit may have come after a limit, unless hits
+    // were told as not written (a full disk cut the recording's end).
     for (const auto& [key, origins] : unmatched_)
         for (const Origin& o : origins) {
             const std::pair<std::size_t, std::uint32_t> acquisition{o.journal, o.acquisition};
-            if (held->second.count(acquisition) != 0 && limited_.count(acquisition) == 0 &&
-                inputs.killedAcquisitions.count(acquisition) == 0)
+            const auto last = held->second.find(acquisition);
+            if (last != held->second.end() && inputs.killedAcquisitions.count(acquisition) == 0 &&
+                (limited_.count(acquisition) == 0 || o.ticks < last->second || figures.hitsTold != 0))
                 return true;
         }
     return false;
@@ -342,7 +349,8 @@ void SoakCheck::LimitDeletedMeasurements(const Inputs& inputs)
 {
     std::set<std::pair<std::size_t, std::uint32_t>> held;
     for (const auto& [file, acquisitions] : fileAcquisitions_)
-        held.insert(acquisitions.begin(), acquisitions.end());
+        for (const auto& [acquisition, last] : acquisitions)
+            held.insert(acquisition);
     for (const auto& [file, underWay] : inputs.deleted)
         held.insert(underWay);
     std::set<std::pair<std::size_t, std::uint32_t>> missing;

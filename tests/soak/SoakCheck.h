@@ -63,6 +63,7 @@ private:
     struct Origin {
         std::size_t journal;
         std::uint32_t acquisition;
+        std::uint32_t ticks; // the modules' clock when it was sent
     };
 
     void ReadJournals(const Inputs& inputs);
@@ -83,8 +84,9 @@ private:
     bool RecordingShort(const std::filesystem::path& recording, const Inputs& inputs) const;
 
     std::map<HitKey, std::vector<Origin>> unmatched_;
-    // The acquisitions each data file (by name) holds hits of.
-    std::map<std::filesystem::path, std::set<std::pair<std::size_t, std::uint32_t>>> fileAcquisitions_;
+    // The acquisitions each data file (by name) holds hits of, each with the modules' clock at
+    // the last of them the file holds.
+    std::map<std::filesystem::path, std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t>> fileAcquisitions_;
     // The group's file was told as failing (a box naming it).
     bool locatedFailed_ = false;
     // Acquisitions that a limit without restart ended.
