@@ -50,6 +50,17 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4840)); }
 
     fs::path File(const std::string& name) const { return DataFolder() / name; }
+    // How often the modules have come up so far: once at the start, once after each reconnect.
+    static std::size_t TimesReady(CKernel& kernel)
+    {
+        const std::string console = KernelConsole(kernel);
+        const std::string done = "Hardware final initialization completed.";
+        std::size_t n = 0;
+        for (std::size_t at = console.find(done); at != std::string::npos; at = console.find(done, at + 1))
+            ++n;
+        return n;
+    }
+
     static std::string Numbered(int n, const char* extension)
     {
         return "Tank#" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "." + extension;
@@ -548,6 +559,41 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBac
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
+// The same, with the modules back after the operator's reconnect: the restart is not started
+// again, and the program ends. The hits held for it are told as not written then too.
+TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesCameBackUnstartedAreToldAtTheEnd)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    const std::string address = emulator->options().address;
+    const auto ready = [&] { return TimesReady(kernel); };
+    const std::size_t readyBefore = ready();
+    bool dropped = false;
+    held.Add({"Are you sure you want to stop system work?", {},
+              [&] {
+                  if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u) {
+                      emulator->closeConnections();
+                      dropped = true;
+                  }
+                  return dropped;
+              },
+              plat::IDNO, 60000});
+    held.Add({"Connection to network device " + address + " failed!", {}, {}, plat::IDYES, 0});
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+    Trigger(main_cmd::Stop);
+    ASSERT_TRUE(dropped) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
+        << "the modules come back\n" << Questions() << KernelConsole(kernel);
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    frame->EndSession();
+    ExpectEveryHitInTheLimitsFileOrTold(sent);
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
+}
+
 // The operator's Stop meeting a limit's restart, at the two moments it can meet one: before
 // the restart's call has run (the limit has cut the file and the modules still send), and
 // with the question open while the restart has made its next files, which wait for the
@@ -800,14 +846,7 @@ TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheR
     const Limit limit = byTime ? Limit{true, 0} : Limit{false, 2500};
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
-    const auto ready = [&] {
-        const std::string console = KernelConsole(kernel);
-        const std::string done = "Hardware final initialization completed.";
-        std::size_t n = 0;
-        for (std::size_t at = console.find(done); at != std::string::npos; at = console.find(done, at + 1))
-            ++n;
-        return n;
-    };
+    const auto ready = [&] { return TimesReady(kernel); };
     const std::size_t readyBefore = ready();
     if (byTime)
         SendHits(kChannels, 25);
