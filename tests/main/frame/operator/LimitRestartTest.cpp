@@ -375,6 +375,35 @@ protected:
             << Questions();
     }
 
+    // New Measurement with restart at 2500 pulses: the operator's Stop question stays open until
+    // the restart has made Tank#06's files and waits for the modules; then the link drops, and
+    // the answer is No. The question whether to reconnect gets `reconnect`.
+    void DropTheLinkAsTheRestartWaits(int reconnect)
+    {
+        const Limit limit{false, 2500};
+        CKernel& kernel = program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+        const std::string address = emulator->options().address;
+        bool dropped = false;
+        held.Add({"Are you sure you want to stop system work?", {},
+                  [&] {
+                      if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") &&
+                          kernel.GetSystemState() == 0u) {
+                          emulator->closeConnections();
+                          dropped = true;
+                      }
+                      return dropped;
+                  },
+                  plat::IDNO, 60000});
+        held.Add({"Connection to network device " + address + " failed!", {}, {}, reconnect, 0});
+        held.Add({"No connection with network device", {}, {}, plat::IDNO, 0});
+        SendHits(1, 1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+        Trigger(main_cmd::Stop);
+        ASSERT_TRUE(dropped) << Questions();
+    }
+
     // Every hit the modules sent is in the limit's file (Tank#05) or told as not written, and
     // some are told.
     void ExpectEveryHitInTheLimitsFileOrTold(std::uint64_t sent)
@@ -528,27 +557,7 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWithoutRoomAreToldAsNotW
 // hits that came after the limit, held for the restart's files, are told as not written.
 TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBackAreToldAtTheEnd)
 {
-    const Limit limit{false, 2500};
-    CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
-    const std::string address = emulator->options().address;
-    bool dropped = false;
-    held.Add({"Are you sure you want to stop system work?", {},
-              [&] {
-                  if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u) {
-                      emulator->closeConnections();
-                      dropped = true;
-                  }
-                  return dropped;
-              },
-              plat::IDNO, 60000});
-    held.Add({"Connection to network device " + address + " failed!", {}, {}, plat::IDNO, 0});
-    held.Add({"No connection with network device", {}, {}, plat::IDNO, 0});
-    SendHits(1, 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
-    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
-    Trigger(main_cmd::Stop);
-    ASSERT_TRUE(dropped) << Questions();
+    ASSERT_NO_FATAL_FAILURE(DropTheLinkAsTheRestartWaits(plat::IDNO));
     ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
         << Questions();
     emulator->stopHits();
@@ -563,28 +572,10 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesNeverCameBac
 // again, and the program ends. The hits held for it are told as not written then too.
 TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesCameBackUnstartedAreToldAtTheEnd)
 {
-    const Limit limit{false, 2500};
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
-    const std::string address = emulator->options().address;
     const auto ready = [&] { return TimesReady(kernel); };
     const std::size_t readyBefore = ready();
-    bool dropped = false;
-    held.Add({"Are you sure you want to stop system work?", {},
-              [&] {
-                  if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u) {
-                      emulator->closeConnections();
-                      dropped = true;
-                  }
-                  return dropped;
-              },
-              plat::IDNO, 60000});
-    held.Add({"Connection to network device " + address + " failed!", {}, {}, plat::IDYES, 0});
-    SendHits(1, 1500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
-    ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
-    Trigger(main_cmd::Stop);
-    ASSERT_TRUE(dropped) << Questions();
+    ASSERT_NO_FATAL_FAILURE(DropTheLinkAsTheRestartWaits(plat::IDYES));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
         << "the modules come back\n" << Questions() << KernelConsole(kernel);
     emulator->stopHits();
