@@ -326,9 +326,6 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     // are told here, or never.
     if (file == nullptr && !stream_.IsCut()) {
         const std::uint64_t droppedBefore = stream_.HitsDropped();
-        // The records the modules sent while they stopped are still buffered: held with the
-        // others first, then given up with them.
-        stream_.Flush(nullptr);
         stream_.HoldUntilFile(false);
         if (kernel_->GetSystemState() == SYSTEM_STOPPED)
             tellNotWrittenSince(droppedBefore);

@@ -195,6 +195,10 @@ void CDataStream::SetFile(IStreamFile* file)
 
 void CDataStream::HoldUntilFile(bool on)
 {
+    // Records buffered while holding are the held ones' (the modules' last, sent as they
+    // stopped): they join them before anything is given up.
+    if (!on && holding_ && (!file_ || cut_))
+        Flush(nullptr);
     if (!on && !held_.empty()) {
         hitsDropped_.fetch_add(hitsHeld_, std::memory_order_relaxed);
         held_.clear();

@@ -78,7 +78,8 @@ public:
     // A measurement that writes its file starts before the file is handed over (its head
     // needs the start time): meanwhile flushed words are held for the file, up to
     // kMaxHeldWords, instead of being dropped as they are when no file is wanted. Off drops
-    // what is held, its hits counted as dropped. Either ends a cut (below).
+    // what is held, the records still buffered for it included, its hits counted as dropped.
+    // Either ends a cut (below).
     static constexpr std::size_t kMaxHeldWords = std::size_t{16} << 20; // 64 MB
     void HoldUntilFile(bool on);
     std::size_t HeldWords() const { return held_.size(); }

@@ -80,8 +80,6 @@ LimitRestart::Carry LimitRestart::EndAtStop(CDataStream::FlushFailure* failure, 
 
 void LimitRestart::Drop()
 {
-    if (stream_.IsCut())
-        stream_.Flush(nullptr);
     stream_.HoldUntilFile(false);
     osc_.DropHeldWaves();
     carry_ = Carry{};

@@ -3,12 +3,12 @@
 #include "common/ui/CLoadProgressDlg.h"
 
 #include <QApplication>
-
-#include <utility>
 #include "platform/Format.h"
 #include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+
+#include <utility>
 
 namespace {
 
