@@ -222,9 +222,20 @@ void FrameMeasurement::ConfigurationReplaced()
 
 void FrameMeasurement::StopSystem(bool restarting)
 {
+    // The kernel's stop for a lost link may come after the restart has made its files: they
+    // close empty, and the hits the limit held for them are in no file.
+    const bool restartEnds = m_files.restartPending;
     m_control.StopSystem(restarting);
+    if (restartEnds)
+        EndSeriesOfData();
     if (stopped)
         stopped();
+}
+
+void FrameMeasurement::EndSeriesOfData()
+{
+    if (IDataManager* data = m_kernel.GetDataManPtr())
+        data->EndSeries();
 }
 
 void FrameMeasurement::StopForRestart()
@@ -290,11 +301,14 @@ bool FrameMeasurement::RestartPending() const
 
 void FrameMeasurement::Restart()
 {
-    if (!m_control.acquiring || m_files.Restart() != 0)
+    // A measurement still under way restarts. One the kernel stopped while the restart stopped
+    // its modules (the link lost then) is over: nothing restarts, and what the limit held for
+    // the restart's files is given up as when the restart fails.
+    if (m_control.acquiring && m_files.Restart() != 0)
         return;
-    // The hits the restart held for its files are in no file: the status bar counts them.
-    if (IDataManager* data = m_kernel.GetDataManPtr())
-        data->EndSeries();
+    // The hits the restart held for its files are in no file: told, and the status bar counts
+    // them.
+    EndSeriesOfData();
     if (stopped)
         stopped();
 }
@@ -355,8 +369,7 @@ void FrameMeasurement::CloseOnExit()
     // A limit's restart whose files wait for modules that never came back holds the hits
     // after its limit: they are given up, and told, before the files go.
     if (m_files.restartPending)
-        if (IDataManager* data = m_kernel.GetDataManPtr())
-            data->EndSeries();
+        EndSeriesOfData();
     m_files.CloseEmptyFiles();
 }
 

@@ -70,15 +70,17 @@ public:
     // waveforms: the recording then ends and the operator is told so, rather than finding
     // later that no wave came after the pause.
     void ConfigurationReplaced();
-    // restarting: the next measurement follows at once.
+    // restarting: the next measurement follows at once. A limit's restart whose files still
+    // wait for the modules ends with it.
     void StopSystem(bool restarting = false);
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();
     void OnOscStop();
     // The kernel's restart at a limit: new files, the kernel starts again by itself. A
-    // measurement the operator has stopped since the limit is over: nothing restarts. A
-    // restart that could not make its files ends the series, what it held counted.
+    // measurement stopped since the limit (by the operator, or by the kernel for a lost link)
+    // is over: nothing restarts. Either that, or a restart that could not make its files, ends
+    // the series, what it held counted.
     void Restart();
     void SetKernelStop(bool on) { m_control.kernelStop = on; }
 
@@ -120,6 +122,9 @@ public:
 
 private:
     void KeepNextNames();
+    // What a limit's restart held for files that will not start is given up: counted as not
+    // written, and told. Nothing when nothing is held.
+    void EndSeriesOfData();
 
     // IMeasControlHost
     void StartAcquisition() override;

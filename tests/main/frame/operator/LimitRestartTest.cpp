@@ -585,6 +585,81 @@ TEST_F(RestartOnAFillingDiskTest, TheHitsHeldForARestartWhoseModulesCameBackUnst
     EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
 }
 
+// The link drops as a pulse limit falls, and the kernel stops the measurement for it, either
+// while the restart waits for the modules' stop (the restart then finds the measurement over
+// and prepares nothing) or once the restart has made its files (they close empty). Either way
+// the hits after the limit, held for the restart's files, are told as not written, and none is
+// lost untold when the program ends.
+enum class LinkDrop { AsTheRestartStopsTheModules, BeforeTheRestartIsServed };
+
+std::string MomentName(LinkDrop moment)
+{
+    return moment == LinkDrop::AsTheRestartStopsTheModules ? "AsTheRestartStopsTheModules"
+                                                           : "BeforeTheRestartIsServed";
+}
+
+void PrintTo(LinkDrop moment, std::ostream* out) { *out << MomentName(moment); }
+
+class LostLinkAtTheLimitTest : public RestartOnAFillingDiskTest, public ::testing::WithParamInterface<LinkDrop> {
+protected:
+    // Until done() or the time-out, with nothing served here meanwhile.
+    static bool WithoutServing(int timeoutMs, const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < timeoutMs && !done(); waited += 10)
+            ::usleep(10000);
+        return done();
+    }
+};
+
+TEST_P(LostLinkAtTheLimitTest, TheHitsHeldForTheRestartAreTold)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    held.Add({"Connection to network device " + emulator->options().address + " failed!", {}, {}, plat::IDNO, 0});
+    std::atomic<bool> dropped{false};
+    if (GetParam() == LinkDrop::AsTheRestartStopsTheModules) {
+        // The modules' stop for every device is the restart's: the link goes as it arrives.
+        emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+            constexpr std::uint32_t kStopCode = 21;
+            if (entry.command && entry.command->code() == kStopCode && entry.command->index == 0 &&
+                !dropped.exchange(true))
+                emulator->closeConnections();
+        });
+        SendHits(1, 1500);
+    } else {
+        // The limit posts its restart's call, and the link goes, before anything is served
+        // here: the kernel's stop for the lost link then comes after the restart's call.
+        emu::HitOptions hits;
+        hits.channels = 1;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 20000;
+        hits.maxHits = limit.pulses + 20;
+        hits.seed = 17;
+        emulator->startHits(hits);
+        ASSERT_TRUE(WithoutServing(kTimeoutMs, [&] {
+            return emulator->hitsSent() == hits.maxHits && kernel.H_GetSumEvents() == limit.pulses;
+        })) << kernel.H_GetSumEvents() << " hits in the file";
+        // The hits after the limit reach the data manager before the link goes.
+        ::usleep(500000);
+        emulator->closeConnections();
+        dropped = true;
+        ::usleep(1000000);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
+        << Questions() << KernelConsole(kernel);
+    emulator->journal().setObserver({});
+    ASSERT_TRUE(dropped);
+    const std::uint64_t sent = emulator->hitsSent();
+    frame->EndSession();
+    ExpectEveryHitInTheLimitsFileOrTold(sent);
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LostLinkAtTheLimitTest,
+                         ::testing::Values(LinkDrop::AsTheRestartStopsTheModules, LinkDrop::BeforeTheRestartIsServed),
+                         [](const ::testing::TestParamInfo<LinkDrop>& info) { return MomentName(info.param); });
+
 // The operator's Stop meeting a limit's restart, at the two moments it can meet one: before
 // the restart's call has run (the limit has cut the file and the modules still send), and
 // with the question open while the restart has made its next files, which wait for the
