@@ -107,6 +107,9 @@ public:
     // Logs every board in again without starting ("Relogin modules.").
     void Relogin();
     int IsEnableLogin(int relogin) const;
+    // The modules are being logged in for a prepared measurement, which starts by itself once
+    // they are (not after a lost link cut the login short).
+    bool IsStartUnderWay() const;
 
     // --- configuration store -------------------------------------------------------------
     int QueryBlock(std::uint32_t id) const;

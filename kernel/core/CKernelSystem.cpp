@@ -107,3 +107,8 @@ int CKernel::IsEnableLogin(int relogin) const
 {
     return hardware_ ? hardware_->IsEnableLogin(relogin) : 0;
 }
+
+bool CKernel::IsStartUnderWay() const
+{
+    return hardware_ && hardware_->IsStartUnderWay();
+}

@@ -180,6 +180,7 @@ void CHardStartup::clearBoards()
         m_deviceStates.clear();
         m_haveStates = false;
     }
+    m_startUnderWay = false;
     publishBoards();
 }
 
@@ -575,6 +576,8 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
     m_devices.SetState(r, 1);
     m_devices.ClearLineNumbers(r);
     m_hardwareReady = false;
+    // The reconnection brings the modules back without the login, whose start never comes.
+    m_startUnderWay = false;
     const std::string address = m_devices.AddressText(r);
     if (old != 0) {
         askConnect(address);

@@ -139,6 +139,9 @@ public:
     bool IsGatewayMode() const { return m_gatewayMode.load(); }
     bool IsGatewayBackEnd() const override { return IsGatewayMode(); }
     bool IsHardwareReady() const { return m_hardwareReady.load(); }
+    // The modules are being logged in for a measurement, whose start then follows by itself.
+    // A lost link ends that login: the modules come back without it.
+    bool IsStartUnderWay() const { return m_startUnderWay.load(); }
     float ScaleStep() const { return m_scaleStep.load(); }
     CFilterBankFiles::Memory FilterMemory() const;
     // Whether a worker thread runs (tests wait for them to end).
@@ -233,6 +236,7 @@ private:
     std::atomic<bool> m_hardwareReady{false};
     std::atomic<bool> m_reloginOnly{false};
     std::atomic<bool> m_startRequested{false};
+    std::atomic<bool> m_startUnderWay{false};
     // A stop is under way (StopSystem), on whichever thread asked for it.
     std::atomic<bool> m_stopping{false};
     // The operator granted the power of this start: boards that ask later are switched on.

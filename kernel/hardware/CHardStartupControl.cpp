@@ -335,6 +335,8 @@ void CHardStartup::ReloginDevices(std::int32_t first, std::int32_t second, int s
     std::vector<std::pair<std::uint16_t, std::uint32_t>> queries;
     {
         std::lock_guard lock(m_lock);
+        // Marked before anything is asked of the boards: their answers may take a while.
+        m_startUnderWay = start != 0 && !m_boards.empty();
         m_model.ClearModuleInfo();
         for (std::size_t i = 0; i < m_boards.size(); ++i) {
             Board& b = m_boards[i];

@@ -208,6 +208,8 @@ void CHardStartup::ConfigureModules(plat::Event& stop)
         return;
     m_host.H_QueryStart();
     m_host.N_StartSystem(m_newMeasFirst.load(), m_newMeasSecond.load());
+    // Cleared once the start has been told: whoever waits for it sees the start first.
+    m_startUnderWay = false;
 }
 
 void CHardStartup::LoadFilterBanks(plat::Event& stop)

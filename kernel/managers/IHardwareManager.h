@@ -48,6 +48,8 @@ public:
     // Logs every board in again without starting.
     virtual void Relogin() {}
     virtual int IsEnableLogin(int) const { return 0; }
+    // A measurement's login is under way, its start to follow by itself.
+    virtual bool IsStartUnderWay() const { return false; }
     // The averaging interval the modules are started with (µs).
     virtual void SetUpperLimitTime(std::uint32_t) {}
 };

@@ -52,6 +52,7 @@ public:
     void PutTuningMode(int mode) override;
     void Relogin() override;
     int IsEnableLogin(int relogin) const override;
+    bool IsStartUnderWay() const override;
     void SetUpperLimitTime(std::uint32_t intervalUs) override;
     bool IsAutoSaveCfg() const override;
     void SaveConfigBlocks() override;

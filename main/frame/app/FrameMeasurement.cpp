@@ -194,9 +194,12 @@ void FrameMeasurement::OnStop()
     // A limit's restart may have made its next files while the question was open: they are
     // started (the kernel's own start comes once its modules are logged in again), so that
     // the stop ends them whole with what the restart took over, rather than leaving them
-    // without heads. Bounded: modules that never come back leave the files to the stop below.
+    // without heads. Not when a lost link cut that login short: the modules came back, or
+    // will, without it, and no start comes; nor once the session has ended the files.
+    // Bounded: modules that never answer leave the files to the stop below.
     if (RestartPending())
-        m_app.Messenger().waitPumping([this] { return !RestartPending(); }, kRestartStartWaitMs);
+        m_app.Messenger().waitPumping([this] { return !RestartPending() || !m_kernel.IsStartUnderWay(); },
+                                      kRestartStartWaitMs);
     // Whatever else a limit's restart holds (its call may still be queued) ends in this
     // measurement's files, and no limit cuts them from now on.
     IDataManager* data = m_kernel.GetDataManPtr();
@@ -367,8 +370,9 @@ void FrameMeasurement::CloseOnExit()
         m_control.kernelStop = false;
     }
     // A limit's restart whose files wait for modules that never came back holds the hits
-    // after its limit: they are given up, and told, before the files go.
-    if (m_files.restartPending)
+    // after its limit: they are given up, and told, before the files go. The restart is then
+    // over: a start the modules' login still brings starts nothing without its files.
+    if (std::exchange(m_files.restartPending, false))
         EndSeriesOfData();
     m_files.CloseEmptyFiles();
 }

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -904,32 +905,44 @@ INSTANTIATE_TEST_SUITE_P(Endings, DeletedAtTheLimitTest, ::testing::Values(true,
 // back, presses the Start the waiting restart offers. The measurement goes on into the
 // restart's files: they hold the hits held since the limit and all that came after, so every
 // hit the modules sent is in one of the files or told as not written.
-class RestartAfterALostLinkTest : public RestartOnAFillingDiskTest, public ::testing::WithParamInterface<bool> {};
+class RestartAfterALostLinkTest : public RestartOnAFillingDiskTest, public ::testing::WithParamInterface<bool> {
+protected:
+    Limit TheLimit() const { return GetParam() ? Limit{true, 0} : Limit{false, 2500}; }
+
+    // The limit falls, and the link drops while its restart logs the modules in for its next
+    // files; the operator says yes to reconnecting, and the modules come back without that
+    // login: the restart offers the Start.
+    void LoseTheLinkAsTheRestartLogsIn()
+    {
+        const Limit limit = TheLimit();
+        CKernel& kernel = program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+        const auto ready = [&] { return TimesReady(kernel); };
+        const std::size_t readyBefore = ready();
+        if (limit.time)
+            SendHits(kChannels, 25);
+        else
+            SendHits(1, 500);
+        // The restart has made its next files and waits for the modules to log in again.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u; },
+            120000))
+            << Questions() << KernelConsole(kernel);
+        emulator->closeConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
+            << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
+            << "the modules come back\n" << KernelConsole(kernel);
+        ASSERT_EQ(kernel.GetSystemState(), 0u) << "the restart started before the link dropped";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    }
+};
 
 TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheRestartsFiles)
 {
-    const bool byTime = GetParam();
-    const Limit limit = byTime ? Limit{true, 0} : Limit{false, 2500};
+    const Limit limit = TheLimit();
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
-    const auto ready = [&] { return TimesReady(kernel); };
-    const std::size_t readyBefore = ready();
-    if (byTime)
-        SendHits(kChannels, 25);
-    else
-        SendHits(1, 500);
-    // The restart has made its next files and waits for the modules to log in again.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u; },
-        120000))
-        << Questions() << KernelConsole(kernel);
-    emulator->closeConnections();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("Connection to network device"); }, kTimeoutMs))
-        << Questions();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
-        << "the modules come back\n" << KernelConsole(kernel);
-    ASSERT_EQ(kernel.GetSystemState(), 0u) << "the restart started before the link dropped";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAsTheRestartLogsIn());
     Trigger(main_cmd::Start);
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, kTimeoutMs))
         << Questions() << KernelConsole(kernel);
@@ -957,6 +970,38 @@ TEST_P(RestartAfterALostLinkTest, TheStartAfterTheModulesCameBackRecordsIntoTheR
     EXPECT_EQ(inFiles + told, sent) << "every hit sent is in a file or told as not written\n"
                                     << Questions() << KernelConsole(kernel);
     EXPECT_EQ(told, 0u) << "the restart's files take every hit";
+}
+
+// The operator stops instead: no start comes for the restart's files, the lost link having cut
+// their login short, and the Stop does not wait for one. The restart's files go, empty; the
+// hits held for them since the limit are told as not written, and the Start is no longer
+// offered.
+TEST_P(RestartAfterALostLinkTest, TheStopEndsTheRestartAtOnce)
+{
+    const Limit limit = TheLimit();
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAsTheRestartLogsIn());
+    emulator->stopHits();
+    const std::uint64_t sent = emulator->hitsSent();
+    const auto start = std::chrono::steady_clock::now();
+    Trigger(main_cmd::Stop);
+    const auto stopSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    // Far below the bound the Stop waits for a start still being logged in for.
+    EXPECT_LT(stopSeconds, 10) << "the Stop waited for a start no login brings";
+    EXPECT_FALSE(Enabled(main_cmd::Stop)) << "the stopped restart still offers the Stop";
+    EXPECT_FALSE(Enabled(main_cmd::Start)) << "the stopped restart still offers the Start";
+    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd")))) << "the restart's empty file stays";
+    const auto files = MeasurementReadBack::Read(File(Numbered(5, "qrd")), File(Numbered(5, "osc")));
+    EXPECT_TRUE(files.faults.empty()) << files.faults.front();
+    const auto told = [&] { return HitsToldAsNotWritten(kernel); };
+    static_cast<void>(QTest::qWaitFor([&] { return files.hitRecords + told() == sent; }, 10000));
+    std::cout << sent << " hits sent, " << files.hitRecords << " in " << Numbered(5, "qrd") << ", " << told()
+              << " told as not written\n";
+    EXPECT_EQ(files.hitRecords + told(), sent) << "every hit sent is in the file or told as not written\n"
+                                               << Questions() << KernelConsole(kernel);
+    if (!limit.time)
+        EXPECT_EQ(files.hitRecords, limit.pulses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RestartAfterALostLinkTest, ::testing::Values(false, true),
