@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,7 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/StatusBarProgress.h"
 #include "wave/shell/base/DialogProgress.h"
+#include "wave/shell/base/ProgressTimeSpent.h"
 #include "wave/shell/table/CWaveHeaderDlg.h"
 
 namespace {
@@ -159,26 +161,76 @@ double MedianBlockRatio(const std::vector<double>& without, const std::vector<do
     return MedianRatio(BlockSums(without), BlockSums(with));
 }
 
+// Whether two runs of the same kind took about the same time: a virtual machine's host takes
+// its processors for seconds at a time at moments of its own, and a run then lasts up to
+// twice as long, whatever it computes. A block whose two runs of a kind differ by more than
+// this met such a moment, and its ratio measures that moment rather than the progress.
+constexpr double kSteadySpread = 0.10;
+
+bool Steady(double a, double b)
+{
+    return std::max(a, b) <= std::min(a, b) * (1.0 + kSteadySpread);
+}
+
+// The blocks (two pairs in a row) in which the machine kept its speed: both runs without
+// progress took about the same time, and so did both runs with it.
+struct SteadyBlocks {
+    std::vector<double> without, with, withoutCpu, withCpu;
+};
+
+SteadyBlocks SteadyBlocksOf(const std::vector<double>& without, const std::vector<double>& with,
+                            const std::vector<double>& withoutCpu, const std::vector<double>& withCpu)
+{
+    SteadyBlocks steady;
+    for (std::size_t k = 0; k + 1 < without.size() && k + 1 < with.size(); k += 2) {
+        if (!Steady(without[k], without[k + 1]) || !Steady(with[k], with[k + 1]))
+            continue;
+        steady.without.push_back(without[k] + without[k + 1]);
+        steady.with.push_back(with[k] + with[k + 1]);
+        steady.withoutCpu.push_back(withoutCpu[k] + withoutCpu[k + 1]);
+        steady.withCpu.push_back(withCpu[k] + withCpu[k + 1]);
+    }
+    return steady;
+}
+
 // Runs a computation in pairs, with and without progress, so that a machine whose load
 // changes while it is measured weighs on both alike; reports the median time of each and the
 // median ratio (with / without). The second run of a pair finds the caches and the clock's
 // frequency the first left it, and the load of a busy machine drifts from one run to the next:
 // the pairs alternate which runs first, and each ratio is taken over two pairs in a row
 // (without, with, with, without), whose sums a steady drift weighs alike. So the ratio
-// measures the progress, not the order or the drift.
+// measures the progress, not the order or the drift. The steady ratio leaves out the blocks
+// in which the machine's speed jumped (SteadyBlocksOf). The in-run ratio holds still where
+// the machine's speed does not, even within a run: each run with progress against itself less
+// the wall time its progress's own calls took (ProgressTimeSpent), which the run's other work
+// meets at the same moments. It leaves out what the progress costs the computation between
+// its calls (caches it displaced), which the paired ratios count.
 void RunPaired(benchmark::State& state, const std::function<void(bool withProgress)>& run)
 {
-    std::vector<double> without, with, withoutCpu, withCpu;
+    std::vector<double> without, with, withoutCpu, withCpu, inRun, spent;
     bool progressFirst = false;
+    // A run with progress, and the time its progress took inside it.
+    const auto runWith = [&] {
+        double progressMs = 0.0;
+        const RunTimes times = TimedRun([&] {
+            const ProgressTimeSpent::Tally tally;
+            run(true);
+            progressMs = tally.Milliseconds();
+        });
+        spent.push_back(progressMs);
+        if (times.wall > progressMs)
+            inRun.push_back(times.wall / (times.wall - progressMs));
+        return times;
+    };
     for (auto _ : state) {
         RunTimes a;
         RunTimes b;
         if (progressFirst) {
-            b = TimedRun([&] { run(true); });
+            b = runWith();
             a = TimedRun([&] { run(false); });
         } else {
             a = TimedRun([&] { run(false); });
-            b = TimedRun([&] { run(true); });
+            b = runWith();
         }
         progressFirst = !progressFirst;
         without.push_back(a.wall);
@@ -192,6 +244,14 @@ void RunPaired(benchmark::State& state, const std::function<void(bool withProgre
     state.counters["ratio"] = MedianBlockRatio(without, with);
     state.counters["cpu_ratio"] = MedianBlockRatio(withoutCpu, withCpu);
     state.counters["blocks"] = static_cast<double>(with.size() / 2);
+    // The same ratios over the blocks the machine's speed did not change in.
+    const SteadyBlocks steady = SteadyBlocksOf(without, with, withoutCpu, withCpu);
+    state.counters["steady_ratio"] = MedianRatio(steady.without, steady.with);
+    state.counters["steady_cpu_ratio"] = MedianRatio(steady.withoutCpu, steady.withCpu);
+    state.counters["steady_blocks"] = static_cast<double>(steady.with.size());
+    // Within each run with progress: the run against the run less its progress's own work.
+    state.counters["in_run_ratio"] = Median(inRun);
+    state.counters["progress_ms"] = Median(spent);
 }
 
 // state.range(0): the map type, computed for the shown frame of OSC-1.

@@ -9,6 +9,7 @@
 
 #include "common/ui/CLoadProgressDlg.h"
 #include "platform/StringTable.h"
+#include "wave/shell/base/ProgressTimeSpent.h"
 
 StatusBarProgress::StatusBarProgress(const plat::StringTable& strings, QWidget* frame, QStatusBar* statusBar,
                                      QWidget* lastPane)
@@ -25,6 +26,7 @@ StatusBarProgress::~StatusBarProgress()
 
 void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
 {
+    const ProgressTimeSpent::Measure measure;
     m_bCancelled = false;
     if (!m_bRunning) {
         m_bRunning = true;
@@ -50,6 +52,7 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
 
 void StatusBarProgress::ServeEvents(bool serve)
 {
+    const ProgressTimeSpent::Measure measure;
     m_nNotServing = serve ? std::max(m_nNotServing - 1, 0) : m_nNotServing + 1;
     m_bServes = m_nNotServing == 0;
     if (m_bServes && m_bHeld && !m_bRunning)
@@ -68,6 +71,7 @@ void StatusBarProgress::Step()
 
 void StatusBarProgress::End()
 {
+    const ProgressTimeSpent::Measure measure;
     if (!m_bRunning)
         return;
     m_bRunning = false;
@@ -103,6 +107,7 @@ void StatusBarProgress::ShowEnded()
 
 void StatusBarProgress::Pace()
 {
+    const ProgressTimeSpent::Measure measure;
     // A computation is watched once it has lasted kShowAfter: a bar shown and taken away
     // within a moment tells nothing, and costs a drawing on the display each way. Until then
     // the passes only serve the events (Escape among them).

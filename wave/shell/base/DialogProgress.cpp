@@ -7,6 +7,7 @@
 #include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "wave/shell/base/ProgressTimeSpent.h"
 
 #include <utility>
 
@@ -31,6 +32,7 @@ DialogProgress::DialogProgress(const plat::StringTable& strings, plat::IUserProm
                                std::uint32_t captionId, bool cancellable)
     : prompt_(prompt), strings_(strings), cancellable_(cancellable)
 {
+    const ProgressTimeSpent::Measure measure;
     if (Suppressed())
         return;
     auto dialog = std::make_unique<CLoadProgressDlg>(strings, captionId, true);
@@ -48,6 +50,7 @@ DialogProgress::DialogProgress(const plat::StringTable& strings, plat::IUserProm
 
 DialogProgress::~DialogProgress()
 {
+    const ProgressTimeSpent::Measure measure;
     if (!dialog_)
         return;
     // Taken back after the question, the keyboard may still be on its way to the progress
@@ -61,6 +64,7 @@ DialogProgress::~DialogProgress()
 
 void DialogProgress::setPos(int percent)
 {
+    const ProgressTimeSpent::Measure measure;
     if (!dialog_)
         return;
     // The bar and its percentage are drawn as they change (at most once a percent); the
@@ -76,12 +80,14 @@ void DialogProgress::setPos(int percent)
 
 void DialogProgress::setText(const std::string& text)
 {
+    const ProgressTimeSpent::Measure measure;
     if (dialog_)
         dialog_->SetText(text);
 }
 
 void DialogProgress::setFrame(unsigned index)
 {
+    const ProgressTimeSpent::Measure measure;
     constexpr std::uint32_t kOscFrame = 57811;
     if (dialog_)
         dialog_->SetText(plat::format(strings_.get(kOscFrame), index));
@@ -89,6 +95,7 @@ void DialogProgress::setFrame(unsigned index)
 
 bool DialogProgress::confirmStop()
 {
+    const ProgressTimeSpent::Measure measure;
     if (!dialog_ || !cancellable_)
         return true;
     dialog_->onCancel();
@@ -97,6 +104,7 @@ bool DialogProgress::confirmStop()
 
 bool DialogProgress::stopRequested()
 {
+    const ProgressTimeSpent::Measure measure;
     if (!dialog_ || !cancellable_)
         return false;
     // Asked once for every frame, or every few microseconds by a search: the close box and
