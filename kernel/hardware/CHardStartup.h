@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,10 @@ public:
 private:
     friend class CHardStartupTestAccess;
 
+    // Until the data thread has decoded what the modules sent before their stop (bounded;
+    // said in the log when it is not).
+    void waitForLastRecords();
+
     using Query = std::pair<std::uint32_t, std::uint32_t>; // device identifier, query code
 
     // Start-up paths.
@@ -237,8 +242,9 @@ private:
     std::atomic<bool> m_reloginOnly{false};
     std::atomic<bool> m_startRequested{false};
     std::atomic<bool> m_startUnderWay{false};
-    // A stop is under way (StopSystem), on whichever thread asked for it.
+    // A stop is under way (StopSystem), on whichever thread asked for it, and that thread.
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::thread::id> m_stoppingThread{};
     // The operator granted the power of this start: boards that ask later are switched on.
     std::atomic<bool> m_powerGranted{false};
     std::atomic<bool> m_progressOpen{false};

@@ -239,13 +239,26 @@ void CHardStartup::StopSystem()
         return;
     // A limit reached on the data thread and the operator's Stop can come at the same moment,
     // and the system counts as running until the stop has drained: one of them stops the
-    // modules and reports it, the other finds the stop under way and leaves it.
-    if (m_stopping.exchange(true))
+    // modules and reports it, the other finds the stop under way and leaves it. Unless that
+    // stop is this thread's own, serving events while it waits for the data thread, and this
+    // one came from them (the operator's Stop pressed as a limit's restart stops the modules):
+    // its caller closes the files when it returns, so it too waits until the modules' last
+    // records are in them.
+    if (m_stopping.exchange(true)) {
+        if (m_stoppingThread.load() == std::this_thread::get_id())
+            waitForLastRecords();
         return;
+    }
+    m_stoppingThread = std::this_thread::get_id();
     struct EndOfStop {
         std::atomic<bool>& stopping;
-        ~EndOfStop() { stopping = false; }
-    } endOfStop{m_stopping};
+        std::atomic<std::thread::id>& thread;
+        ~EndOfStop()
+        {
+            thread = std::thread::id{};
+            stopping = false;
+        }
+    } endOfStop{m_stopping, m_stoppingThread};
     m_model.SetStopTime(static_cast<std::int64_t>(std::time(nullptr)));
     for (const auto topology = m_model.Topology(); const auto& channel : topology->channels) {
         m_device.Pelkor_Stop(channel->DeviceId());
@@ -253,11 +266,7 @@ void CHardStartup::StopSystem()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_device.Pelkor_Stop(0);
-    // Hits the modules sent before they stopped belong to the measurement, but the decoder
-    // drops whatever it meets once the system is stopped: let the data thread take them first.
-    if (!m_host.WaitDataDrained(kStopDrainMs))
-        m_host.Log("The data thread did not decode the last records within " + std::to_string(kStopDrainMs / 1000) +
-                   " s of the stop; records still queued are lost.");
+    waitForLastRecords();
     // The measurement's last hits are all in: its last cycle is located while the system still runs.
     m_host.OnStopDrained();
     m_host.ChangeTray(0);
@@ -273,6 +282,15 @@ void CHardStartup::StopSystem()
     if (const std::uint64_t waves = m_host.WavesNotWritten(); waves != 0)
         report(plat::format(text(ids::WAVES_NOT_WRITTEN), std::to_string(waves)), 0);
     m_model.SetRunning(false, false);
+}
+
+// Hits the modules sent before they stopped belong to the measurement, but the decoder drops
+// whatever it meets once the system is stopped: the data thread takes them first.
+void CHardStartup::waitForLastRecords()
+{
+    if (!m_host.WaitDataDrained(kStopDrainMs))
+        m_host.Log("The data thread did not decode the last records within " + std::to_string(kStopDrainMs / 1000) +
+                   " s of the stop; records still queued are lost.");
 }
 
 void CHardStartup::PauseSystem()

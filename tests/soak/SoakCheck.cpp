@@ -388,14 +388,26 @@ void SoakCheck::Balance(const Inputs& inputs)
     const std::uint64_t toldLeft = figures.hitsTold > unexcused ? figures.hitsTold - unexcused : 0;
     figures.hitsAfterLimit += ofDeletedAtALimit > toldLeft ? ofDeletedAtALimit - toldLeft : 0;
     // Where the missing hits came from: journal and acquisition, to replay the failure.
-    std::map<std::pair<std::size_t, std::uint32_t>, std::uint64_t> byAcquisition;
+    // Up to a few of each acquisition's missing hits by the modules' clock (microseconds
+    // since its start) say whether they were its last, or came around a limit.
+    constexpr std::size_t kTicksShown = 6;
+    std::map<std::pair<std::size_t, std::uint32_t>, std::vector<std::uint32_t>> byAcquisition;
     for (const auto& [key, origins] : unmatched_)
         for (const Origin& o : origins)
-            ++byAcquisition[{o.journal, o.acquisition}];
+            byAcquisition[{o.journal, o.acquisition}].push_back(o.ticks);
     std::string where;
-    for (const auto& [origin, count] : byAcquisition)
+    for (auto& [origin, ticks] : byAcquisition) {
         where += " " + inputs.journals[origin.first].filename().string() + " acquisition " +
-                 std::to_string(origin.second) + ": " + std::to_string(count) + ";";
+                 std::to_string(origin.second) + ": " + std::to_string(ticks.size());
+        if (inputs.killedAcquisitions.count(origin) == 0) {
+            std::sort(ticks.begin(), ticks.end());
+            where += " (sent at";
+            for (std::size_t i = 0; i < std::min(ticks.size(), kTicksShown); ++i)
+                where += " " + std::to_string(ticks[i]);
+            where += ticks.size() > kTicksShown ? " … µs)" : " µs)";
+        }
+        where += ";";
+    }
     if (unexcused > figures.hitsTold)
         failures.push_back(std::to_string(unexcused - figures.hitsTold) +
                            " hits sent are in no file and were not told as not written (" + std::to_string(missing) +

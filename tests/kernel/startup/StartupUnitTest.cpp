@@ -171,6 +171,34 @@ TEST_F(StartupUnitTest, TwoStopsAtOnceStopTheModulesOnce)
     EXPECT_EQ(std::count(after.begin(), after.end(), "Stop(0x00000000)"), 2);
 }
 
+// The operator's Stop pressed while a limit's restart stops the modules runs inside that
+// stop's wait for the data thread, which serves events. The main program closes its files as
+// soon as its stop returns, so it returns only once the data thread has the modules' last
+// records too; the modules still hear one stop, reported once.
+TEST_F(StartupUnitTest, AStopFromInsideAnotherStopsWaitReturnsOnlyOnceTheLastRecordsAreIn)
+{
+    Boards({3});
+    hard->SetRunning(true, false);
+    bool nested = false;
+    std::size_t waitsWhenNestedReturned = 0;
+    startupHost.onDrainWait = [&] {
+        if (nested)
+            return;
+        nested = true;
+        startup->StopSystem();
+        waitsWhenNestedReturned = startupHost.drainWaits.size();
+    };
+    startup->StopSystem();
+    EXPECT_EQ(waitsWhenNestedReturned, 2u) << "the inner stop returned without waiting for the data thread";
+    EXPECT_EQ(startupHost.drainWaits, (std::vector<int>{CHardStartup::kStopDrainMs, CHardStartup::kStopDrainMs}));
+    const std::vector<std::string> commands = Commands(device);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "Stop(0x00000000)"), 1);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("#62", 0) == 0; }), 1)
+        << "the stop is reported once";
+    EXPECT_FALSE(hard->IsRunning());
+}
+
 TEST_F(StartupUnitTest, TheSystemCountsAsRunningWhenTheModulesAreToldToStart)
 {
     Boards({3});

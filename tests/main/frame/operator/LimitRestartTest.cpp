@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <atomic>
 #include <csignal>
@@ -667,8 +668,14 @@ INSTANTIATE_TEST_SUITE_P(Moments, LostLinkAtTheLimitTest,
 // modules to come back. Either way the Stop stops: nothing restarts after it, no file is left
 // without its own head, and every hit and waveform the modules sent is in one of the files.
 // Stop is also pressed in that last moment, the modules stopped for the restart: it is offered
-// then too.
-enum class StopMoment { BeforeTheRestartsCall, WhileTheNextFilesWaitForTheModules, PressedWhileTheNextFilesWait };
+// then too. And it is pressed while the restart stops the modules, whose last records the data
+// thread is still decoding.
+enum class StopMoment {
+    BeforeTheRestartsCall,
+    WhileTheNextFilesWaitForTheModules,
+    PressedWhileTheNextFilesWait,
+    PressedAsTheRestartStopsTheModules
+};
 
 const char* MomentName(StopMoment moment)
 {
@@ -676,6 +683,7 @@ const char* MomentName(StopMoment moment)
     case StopMoment::BeforeTheRestartsCall: return "BeforeTheRestartsCall";
     case StopMoment::WhileTheNextFilesWaitForTheModules: return "WhileTheNextFilesWaitForTheModules";
     case StopMoment::PressedWhileTheNextFilesWait: return "PressedWhileTheNextFilesWait";
+    case StopMoment::PressedAsTheRestartStopsTheModules: return "PressedAsTheRestartStopsTheModules";
     }
     return "?";
 }
@@ -710,20 +718,17 @@ protected:
     HeldPrompt held{prompt};
 };
 
-// The operator presses Stop as the limit is reached: at the first event the program handles
-// once the file holds its limit, before the restart's call.
-class StopAtTheLimit : public QObject {
+// The operator presses Stop at a given moment: at the first event the program handles once it
+// has come, wherever the program serves that event.
+class StopWhen : public QObject {
 public:
-    StopAtTheLimit(CKernel& kernel, std::uint32_t limit, std::function<void()> stop)
-        : kernel_(kernel), limit_(limit), stop_(std::move(stop))
-    {
-    }
+    StopWhen(std::function<bool()> due, std::function<void()> stop) : due_(std::move(due)), stop_(std::move(stop)) {}
     bool stopped = false;
 
 protected:
     bool eventFilter(QObject*, QEvent*) override
     {
-        if (!stopped && kernel_.GetSystemState() == 1u && kernel_.H_GetSumEvents() >= limit_) {
+        if (!stopped && due_()) {
             stopped = true;
             stop_();
         }
@@ -731,8 +736,7 @@ protected:
     }
 
 private:
-    CKernel& kernel_;
-    std::uint32_t limit_;
+    std::function<bool()> due_;
     std::function<void()> stop_;
 };
 
@@ -744,12 +748,52 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
     std::vector<int> numbers{5};
     ASSERT_NE(frame, nullptr);
     if (GetParam() == StopMoment::BeforeTheRestartsCall) {
-        StopAtTheLimit stopper(kernel, limit.pulses, [this] { Trigger(main_cmd::Stop); });
+        // Once the file holds its limit, before the restart's call.
+        StopWhen stopper([&] { return kernel.GetSystemState() == 1u && kernel.H_GetSumEvents() >= limit.pulses; },
+                         [this] { Trigger(main_cmd::Stop); });
         qApp->installEventFilter(&stopper);
         SendHits(1, 1500);
         const bool stopped = QTest::qWaitFor([&] { return stopper.stopped; }, 60000);
         qApp->removeEventFilter(&stopper);
         ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
+    } else if (GetParam() == StopMoment::PressedAsTheRestartStopsTheModules) {
+        // The modules send a burst past the limit, faster than the program decodes it. Once the
+        // restart's stop for every device has reached them, the program serves events only
+        // while it waits for the data thread to decode what they sent: Stop is pressed there,
+        // the measurement still counting as running.
+        std::atomic<bool> restartStopsTheModules{false};
+        emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+            constexpr std::uint32_t kStopCode = 21;
+            if (entry.command && entry.command->code() == kStopCode && entry.command->index == 0)
+                restartStopsTheModules = true;
+        });
+        // The click is an event of its own, as the operator's is: not run inside the delivery
+        // of whatever event came first, which may be a send the data thread waits on.
+        bool runningAtTheStop = false;
+        bool pressed = false;
+        StopWhen stopper([&] { return restartStopsTheModules.load(); },
+                         [&] {
+                             QTimer::singleShot(0, frame, [&] {
+                                 runningAtTheStop = kernel.GetSystemState() == 1u;
+                                 Trigger(main_cmd::Stop);
+                                 pressed = true;
+                             });
+                         });
+        qApp->installEventFilter(&stopper);
+        emu::HitOptions hits;
+        hits.channels = 1;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 20000;
+        hits.maxHits = limit.pulses + 4000;
+        hits.seed = 17;
+        hits.waveformEveryHits = 1;
+        hits.waveformSamples = 100;
+        emulator->startHits(hits);
+        const bool stopped = QTest::qWaitFor([&] { return pressed; }, 60000);
+        qApp->removeEventFilter(&stopper);
+        emulator->journal().setObserver({});
+        ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
+        EXPECT_TRUE(runningAtTheStop) << "Stop came after the restart's stop had ended";
     } else if (GetParam() == StopMoment::PressedWhileTheNextFilesWait) {
         held.Add({"Are you sure you want to stop system work?", {}, [] { return true; }, plat::IDYES, 60000});
         SendHits(1, 1500);
@@ -791,7 +835,8 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
 INSTANTIATE_TEST_SUITE_P(Moments, StopAtARestartTest,
                          ::testing::Values(StopMoment::BeforeTheRestartsCall,
                                            StopMoment::WhileTheNextFilesWaitForTheModules,
-                                           StopMoment::PressedWhileTheNextFilesWait),
+                                           StopMoment::PressedWhileTheNextFilesWait,
+                                           StopMoment::PressedAsTheRestartStopsTheModules),
                          [](const ::testing::TestParamInfo<StopMoment>& info) {
                              return std::string(MomentName(info.param));
                          });
