@@ -304,6 +304,11 @@ bool FrameMeasurement::RestartPending() const
 
 void FrameMeasurement::Restart()
 {
+    // The operator's New Measurement, answered while this restart stopped the modules, has
+    // ended the measurement and restarted it already: its files, waiting for the modules,
+    // take over what the limit held, as this restart's would have.
+    if (!m_control.acquiring && m_files.restartPending)
+        return;
     // A measurement still under way restarts. One the kernel stopped while the restart stopped
     // its modules (the link lost then) is over: nothing restarts, and what the limit held for
     // the restart's files is given up as when the restart fails.

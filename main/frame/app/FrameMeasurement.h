@@ -80,7 +80,8 @@ public:
     // The kernel's restart at a limit: new files, the kernel starts again by itself. A
     // measurement stopped since the limit (by the operator, or by the kernel for a lost link)
     // is over: nothing restarts. Either that, or a restart that could not make its files, ends
-    // the series, what it held counted.
+    // the series, what it held counted. A New Measurement the operator answered meanwhile has
+    // restarted already, and its files take over what the limit held.
     void Restart();
     void SetKernelStop(bool on) { m_control.kernelStop = on; }
 

@@ -690,7 +690,9 @@ const char* MomentName(StopMoment moment)
 
 void PrintTo(StopMoment moment, std::ostream* out) { *out << MomentName(moment); }
 
-class StopAtARestartTest : public LimitRestartTest, public ::testing::WithParamInterface<StopMoment> {
+// The operator's commands at the moments a limit's restart goes through, answered through a
+// prompt that can hold a question open.
+class CommandAtARestartTest : public LimitRestartTest {
 protected:
     void SetUp() override
     {
@@ -715,30 +717,77 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return *served; }, kTimeoutMs));
     }
 
+    // The modules send a burst past the limit, faster than the program decodes it. Once the
+    // restart's stop for every device has reached them, the program serves events only while
+    // it waits for the data thread to decode what they sent: the command is pressed there, the
+    // measurement still counting as running. The click is an event of its own, as the
+    // operator's is, not run inside the delivery of whatever event came first (which may be a
+    // send the data thread waits on).
+    void PressAsTheRestartStopsTheModules(int command, const Limit& limit)
+    {
+        CKernel& kernel = program->Kernel();
+        std::atomic<bool> restartStopsTheModules{false};
+        emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+            constexpr std::uint32_t kStopCode = 21;
+            if (entry.command && entry.command->code() == kStopCode && entry.command->index == 0)
+                restartStopsTheModules = true;
+        });
+        bool runningAtThePress = false;
+        bool pressed = false;
+        CommandWhen presser([&] { return restartStopsTheModules.load(); },
+                            [&] {
+                                QTimer::singleShot(0, frame, [&] {
+                                    runningAtThePress = kernel.GetSystemState() == 1u;
+                                    Trigger(command);
+                                    pressed = true;
+                                });
+                            });
+        qApp->installEventFilter(&presser);
+        emu::HitOptions hits;
+        hits.channels = 1;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 20000;
+        hits.maxHits = limit.pulses + 4000;
+        hits.seed = 17;
+        hits.waveformEveryHits = 1;
+        hits.waveformSamples = 100;
+        emulator->startHits(hits);
+        const bool done = QTest::qWaitFor([&] { return pressed; }, 60000);
+        qApp->removeEventFilter(&presser);
+        emulator->journal().setObserver({});
+        ASSERT_TRUE(done) << Questions() << KernelConsole(kernel);
+        EXPECT_TRUE(runningAtThePress) << "pressed after the restart's stop had ended";
+    }
+
+    // The operator presses a command at a given moment: at the first event the program handles
+    // once it has come, wherever the program serves that event.
+    class CommandWhen : public QObject {
+    public:
+        CommandWhen(std::function<bool()> due, std::function<void()> press)
+            : due_(std::move(due)), press_(std::move(press))
+        {
+        }
+        bool pressed = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            if (!pressed && due_()) {
+                pressed = true;
+                press_();
+            }
+            return false;
+        }
+
+    private:
+        std::function<bool()> due_;
+        std::function<void()> press_;
+    };
+
     HeldPrompt held{prompt};
 };
 
-// The operator presses Stop at a given moment: at the first event the program handles once it
-// has come, wherever the program serves that event.
-class StopWhen : public QObject {
-public:
-    StopWhen(std::function<bool()> due, std::function<void()> stop) : due_(std::move(due)), stop_(std::move(stop)) {}
-    bool stopped = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        if (!stopped && due_()) {
-            stopped = true;
-            stop_();
-        }
-        return false;
-    }
-
-private:
-    std::function<bool()> due_;
-    std::function<void()> stop_;
-};
+class StopAtARestartTest : public CommandAtARestartTest, public ::testing::WithParamInterface<StopMoment> {};
 
 TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOne)
 {
@@ -749,51 +798,15 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
     ASSERT_NE(frame, nullptr);
     if (GetParam() == StopMoment::BeforeTheRestartsCall) {
         // Once the file holds its limit, before the restart's call.
-        StopWhen stopper([&] { return kernel.GetSystemState() == 1u && kernel.H_GetSumEvents() >= limit.pulses; },
-                         [this] { Trigger(main_cmd::Stop); });
+        CommandWhen stopper([&] { return kernel.GetSystemState() == 1u && kernel.H_GetSumEvents() >= limit.pulses; },
+                            [this] { Trigger(main_cmd::Stop); });
         qApp->installEventFilter(&stopper);
         SendHits(1, 1500);
-        const bool stopped = QTest::qWaitFor([&] { return stopper.stopped; }, 60000);
+        const bool stopped = QTest::qWaitFor([&] { return stopper.pressed; }, 60000);
         qApp->removeEventFilter(&stopper);
         ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
     } else if (GetParam() == StopMoment::PressedAsTheRestartStopsTheModules) {
-        // The modules send a burst past the limit, faster than the program decodes it. Once the
-        // restart's stop for every device has reached them, the program serves events only
-        // while it waits for the data thread to decode what they sent: Stop is pressed there,
-        // the measurement still counting as running.
-        std::atomic<bool> restartStopsTheModules{false};
-        emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
-            constexpr std::uint32_t kStopCode = 21;
-            if (entry.command && entry.command->code() == kStopCode && entry.command->index == 0)
-                restartStopsTheModules = true;
-        });
-        // The click is an event of its own, as the operator's is: not run inside the delivery
-        // of whatever event came first, which may be a send the data thread waits on.
-        bool runningAtTheStop = false;
-        bool pressed = false;
-        StopWhen stopper([&] { return restartStopsTheModules.load(); },
-                         [&] {
-                             QTimer::singleShot(0, frame, [&] {
-                                 runningAtTheStop = kernel.GetSystemState() == 1u;
-                                 Trigger(main_cmd::Stop);
-                                 pressed = true;
-                             });
-                         });
-        qApp->installEventFilter(&stopper);
-        emu::HitOptions hits;
-        hits.channels = 1;
-        hits.modulesPerBoard = kChannels;
-        hits.ratePerChannel = 20000;
-        hits.maxHits = limit.pulses + 4000;
-        hits.seed = 17;
-        hits.waveformEveryHits = 1;
-        hits.waveformSamples = 100;
-        emulator->startHits(hits);
-        const bool stopped = QTest::qWaitFor([&] { return pressed; }, 60000);
-        qApp->removeEventFilter(&stopper);
-        emulator->journal().setObserver({});
-        ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
-        EXPECT_TRUE(runningAtTheStop) << "Stop came after the restart's stop had ended";
+        ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules(main_cmd::Stop, limit));
     } else if (GetParam() == StopMoment::PressedWhileTheNextFilesWait) {
         held.Add({"Are you sure you want to stop system work?", {}, [] { return true; }, plat::IDYES, 60000});
         SendHits(1, 1500);
@@ -840,6 +853,35 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopAtARestartTest,
                          [](const ::testing::TestParamInfo<StopMoment>& info) {
                              return std::string(MomentName(info.param));
                          });
+
+// New Measurement pressed, and answered Yes, while a limit's restart stops the modules: the
+// measurement goes on into the next files at once, as the operator asked, and they take over
+// the hits after the limit. The limit's file holds exactly its limit, every hit sent is in one
+// of the two files, and none is counted as not written.
+TEST_F(CommandAtARestartTest, ANewMeasurementPressedAsTheRestartStopsTheModulesTakesOverTheHitsAfterTheLimit)
+{
+    // Above the burst after the limit: the next files take all of it.
+    const Limit limit{false, 5000};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    held.Add({"Are you sure you want to stop system work and start new measurement?", {}, [] { return true; },
+              plat::IDYES, 60000});
+    ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules(main_cmd::NewMeasurement, limit));
+    // The modules send nothing more once started again: the next files take the burst alone.
+    emulator->stopHits();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DataNameInHeader() == Numbered(6, "qrd") && kernel.GetSystemState() == 1u; },
+                                kTimeoutMs))
+        << Questions() << KernelConsole(kernel);
+    // The New Measurement stopped the waveform capture as a Stop does: the waveforms of the
+    // last hits before it may be in no file, so only the hits are awaited.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + limit.pulses == emulator->hitsSent(); }, 10000))
+        << kernel.H_GetSumEvents() << " + " << limit.pulses << " hits recorded of " << emulator->hitsSent() << " sent";
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    EXPECT_EQ(kernel.GetDataManPtr()->HitsNotWritten(), 0u);
+    CheckFiles({5, 6}, limit, true);
+}
 
 // A clean-up deletes the data file at the instant the limit stops the modules: after the data
 // manager's last push of the file and before the main program closes it. The modules' stop has
