@@ -192,7 +192,9 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
     }
     figures.waveforms += read.waveforms;
 
-    // Each hit of the file against the hits sent.
+    // Each hit of the file against the hits sent. A file whose head the reader refuses (one
+    // that counts no record) holds no hit the check can match: it counts as holding none.
+    fileAcquisitions_[data.filename()] = {};
     try {
         BinaryFile file(data, BinaryFile::Mode::Read);
         plat::ScriptedPrompt prompt;
@@ -342,6 +344,28 @@ bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) 
                 (limited_.count(acquisition) == 0 || o.ticks < last->second || figures.hitsTold != 0))
                 return true;
         }
+    // A restart's recording that holds only the hits carried over from the acquisition before
+    // its own, a full disk having taken none of its own acquisition's: no file holds a hit of
+    // that next acquisition, and hits were told as not written.
+    return figures.hitsTold != 0 && OwnAcquisitionLost(held->second, inputs);
+}
+
+bool SoakCheck::OwnAcquisitionLost(const std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t>& held,
+                                   const Inputs& inputs) const
+{
+    if (held.empty())
+        return false;
+    // The acquisition after the last one the recording holds, of the same modules.
+    const std::pair<std::size_t, std::uint32_t> own{held.rbegin()->first.first, held.rbegin()->first.second + 1};
+    if (inputs.killedAcquisitions.count(own) != 0)
+        return false;
+    for (const auto& [file, acquisitions] : fileAcquisitions_)
+        if (acquisitions.count(own) != 0)
+            return false;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins)
+            if (o.journal == own.first && o.acquisition == own.second)
+                return true;
     return false;
 }
 

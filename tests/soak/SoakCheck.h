@@ -82,6 +82,10 @@ private:
     // Whether a hit of the acquisitions a recording holds is in no file and was neither sent
     // after a limit nor lost with a killed program: told as not written.
     bool RecordingShort(const std::filesystem::path& recording, const Inputs& inputs) const;
+    // The recording's own acquisition (the one after the last it holds hits of) left hits
+    // missing, and no file holds any hit of it.
+    bool OwnAcquisitionLost(const std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t>& held,
+                            const Inputs& inputs) const;
 
     std::map<HitKey, std::vector<Origin>> unmatched_;
     // The acquisitions each data file (by name) holds hits of, each with the modules' clock at
