@@ -1,6 +1,7 @@
 #include "tools/module-emulator/HitJournalFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace emu {
@@ -27,6 +28,39 @@ void HitJournalFile::add(std::uint32_t acquisition, std::uint32_t channel, const
 void HitJournalFile::retract(std::uint32_t acquisition, std::uint32_t channel, const HitValues& hit)
 {
     line("unsent", acquisition, channel, hit);
+}
+
+void HitJournalFile::addWave(std::uint32_t acquisition, std::uint32_t channel, std::uint32_t ticks, std::uint32_t input)
+{
+    waveLine("wave", acquisition, channel, ticks, input);
+}
+
+void HitJournalFile::retractWave(std::uint32_t acquisition, std::uint32_t channel, std::uint32_t ticks,
+                                 std::uint32_t input)
+{
+    waveLine("unsentwave", acquisition, channel, ticks, input);
+}
+
+void HitJournalFile::acquisition(std::uint32_t acquisition, bool starts)
+{
+    if (file_ == nullptr)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(file_, "%s %u %lld\n", starts ? "start" : "stop", acquisition, static_cast<long long>(ms));
+    // Said at once: whoever reads the journal while the emulator runs orders the program's
+    // words by these moments.
+    std::fflush(file_);
+}
+
+void HitJournalFile::waveLine(const char* tag, std::uint32_t acquisition, std::uint32_t channel, std::uint32_t ticks,
+                              std::uint32_t input)
+{
+    if (file_ == nullptr)
+        return;
+    std::fprintf(file_, "%s %u %u %u %u\n", tag, acquisition, channel, ticks, input);
+    pending_ = true;
 }
 
 void HitJournalFile::line(const char* tag, std::uint32_t acquisition, std::uint32_t channel, const HitValues& hit)

@@ -70,12 +70,13 @@ struct ModuleEmulator::Session {
     };
     std::deque<CountedMark> counted;
     std::deque<JournalMark> journalled;
-    // The journalled hits written since the peer last acknowledged all it was sent, each with
-    // its frame's end: a stop takes back those the peer never had.
+    // The journalled hits and oscillograms written since the peer last acknowledged all it
+    // was sent, each with its frame's end: a stop takes back those the peer never had.
     struct WrittenHit {
         std::uint64_t end;
         std::uint32_t device, acquisition, channel;
         HitValues hit;
+        std::uint16_t input; // an oscillogram's (from 1); 0 for the hit itself
     };
     std::deque<WrittenHit> unacknowledged;
     Stage stage = Stage::AwaitParameters;
@@ -246,13 +247,15 @@ std::uint32_t ModuleEmulator::channelOf(const DeviceRecord& r) const {
 }
 
 void ModuleEmulator::queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
-                                  std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit) {
+                                  std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit,
+                                  std::uint16_t input) {
     const std::uint64_t item = firstUnsent_ + unsent_.size();
     Unsent u{code, waveform, false, device, static_cast<std::uint32_t>(running.size())};
     if (hit != nullptr && hitJournal_.isOpen()) {
         u.acquisition = acquisitions_;
         u.channel = channelOf(*hit);
         u.hit = HitGenerator::decodeHit(hit->data.data());
+        u.input = waveform ? input : 0;
     }
     unsent_.push_back(u);
     for (Session* s : running) {
@@ -271,8 +274,8 @@ static std::uint64_t unacknowledgedBytes(const plat::TcpSocket& socket) {
 
 void ModuleEmulator::keepUntilAcknowledged(Session& s, std::uint64_t end, std::uint64_t item) {
     const Unsent& u = unsent_[item - firstUnsent_];
-    if (hitJournal_.isOpen() && u.code == acqenc::CODE_HIT && !u.waveform)
-        s.unacknowledged.push_back({end, u.device, u.acquisition, u.channel, u.hit});
+    if (hitJournal_.isOpen() && ((u.code == acqenc::CODE_HIT && !u.waveform) || (u.waveform && u.input != 0)))
+        s.unacknowledged.push_back({end, u.device, u.acquisition, u.channel, u.hit, u.input});
 }
 
 void ModuleEmulator::forgetAcknowledged(Session& s) {
@@ -308,6 +311,12 @@ void ModuleEmulator::takeBackUndelivered(Session& s) {
     for (const Session::WrittenHit& w : s.unacknowledged) {
         if (w.end <= acknowledged)
             continue;
+        if (w.input != 0) {
+            --sent_.waveformsByDevice[w.device];
+            waveformsSent_.fetch_sub(1);
+            hitJournal_.retractWave(w.acquisition, w.channel, w.hit.ticks, w.input);
+            continue;
+        }
         --sent_.hitsByDevice[w.device];
         --sent_.byCode[acqenc::CODE_HIT];
         hitsSent_.fetch_sub(1);
@@ -333,6 +342,8 @@ void ModuleEmulator::settle() {
         if (u.written && u.waveform) {
             ++sent_.waveformsByDevice[u.device];
             waveformsSent_.fetch_add(1);
+            if (u.input != 0)
+                hitJournal_.addWave(u.acquisition, u.channel, u.hit.ticks, u.input);
         } else if (u.written) {
             ++sent_.byCode[u.code];
             recordsSent_.fetch_add(1);
@@ -549,6 +560,7 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
     if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
         acquiring_ = true;
         ++acquisitions_;
+        journalAcquisition(true);
         heldSince_.reset();
         // Held hits take their time stamps from the start.
         if (held) {
@@ -571,11 +583,17 @@ void ModuleEmulator::endAcquisition() {
     if (!acquiring_)
         return;
     acquiring_ = false;
+    journalAcquisition(false);
     heldSince_.reset();
     if (hitOptions_ && hitOptions_->holdUntilStart) {
         hits_.reset();
         pending_.clear();
     }
+}
+
+void ModuleEmulator::journalAcquisition(bool starts) {
+    std::lock_guard lock(sentMutex_);
+    hitJournal_.acquisition(acquisitions_, starts);
 }
 
 // A module's calibrator: started and stopped by its own commands, its pulse rate set by the
@@ -636,7 +654,7 @@ void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const 
         storeBe16(payload.data() + 2, hit.group);
         storeBe16(payload.data() + 4, hit.module);
         std::copy(data.begin(), data.end(), payload.begin() + 6);
-        queueCounted(running, payload, 0, device, true);
+        queueCounted(running, payload, 0, device, true, &hit, static_cast<std::uint16_t>(input));
     }
 }
 

@@ -128,18 +128,21 @@ private:
     void queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload = {},
                     bool journal = true);
     void flush(Session& s);
-    // A written hit of the journal, kept until the peer acknowledges its frame's end.
+    // A written hit (or oscillogram) of the journal, kept until the peer acknowledges its
+    // frame's end.
     void keepUntilAcknowledged(Session& s, std::uint64_t end, std::uint64_t item);
     void forgetAcknowledged(Session& s);
-    // At the stop: the kept hits the peer never acknowledged are taken back.
+    // At the stop: the kept hits and oscillograms the peer never acknowledged are taken back.
     void takeBackUndelivered(Session& s);
     void produceHits();
     // Generates and queues a share of hits; true when held back by a full connection.
     bool generateHits();
     void noteHeldBack(bool held);
-    // Queues a counted record (or oscillogram) on every running connection.
+    // Queues a counted record (or oscillogram) on every running connection. A synthetic hit,
+    // or the oscillogram on an input (from 1) that follows one, names that hit for the journal.
     void queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
-                      std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit = nullptr);
+                      std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit = nullptr,
+                      std::uint16_t input = 0);
     // The channel of a module's hit, numbered as the generator numbers them.
     std::uint32_t channelOf(const DeviceRecord& r) const;
     // A connection wrote (or, closing, gave up) its copy of an item.
@@ -150,6 +153,8 @@ private:
     // The Stop to every device: the modules stop acquiring; held hits start a fresh run (and
     // clock) at the next Start.
     void endAcquisition();
+    // The journal's line of the acquisition's start or end, with the moment.
+    void journalAcquisition(bool starts);
     void onCalibratorCommand(const DecodedCommand& command);
     // Counts the module's hit; true when it completes the count of waveformEveryHits and the
     // module has an armed input, so that oscillograms follow it.
@@ -203,10 +208,12 @@ private:
         bool written = false; // by at least one connection
         std::uint32_t device = 0;
         std::uint32_t claims = 0; // connections still to write it
-        // For the hit journal: the hit's acquisition, channel and values.
+        // For the hit journal: the hit's acquisition, channel and values; for its
+        // oscillogram, the input too (0: not journalled).
         std::uint32_t acquisition = 0;
         std::uint32_t channel = 0;
         HitValues hit{};
+        std::uint16_t input = 0;
     };
     std::deque<Unsent> unsent_;
     // The number of the item at unsent_'s front.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -221,8 +223,10 @@ TEST(ModuleEmulatorTest, OversizedFrameFromThePeerEndsTheSession) {
 
 // An emulator sending `maxHits` hits on `channels` as fast as its connection takes them,
 // from the handshake on (no driver here to start the acquisition).
+// With `waveEvery`, a waveform follows every that many hits of a module whose capture starts.
 std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, std::uint64_t maxHits,
-                                                     const std::filesystem::path& hitJournal = {}) {
+                                                     const std::filesystem::path& hitJournal = {},
+                                                     std::uint32_t waveEvery = 0) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
@@ -233,6 +237,8 @@ std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, st
     hits.ratePerChannel = 0;
     hits.maxHits = maxHits;
     hits.holdUntilStart = false;
+    hits.waveformEveryHits = waveEvery;
+    hits.waveformSamples = 50;
     emulator->startHits(hits);
     return emulator;
 }
@@ -301,8 +307,9 @@ std::vector<std::vector<std::string>> JournalLines(const std::filesystem::path& 
 }
 
 // Two acquisitions of 50 held hits each, with the journal on: every hit sent has its line, in
-// the acquisition that sent it. Whether the second acquisition repeats the first one's hits
-// is the case's.
+// the acquisition that sent it, and so has every waveform, naming the hit it follows; each
+// acquisition's start and end have theirs, with the moment. Whether the second acquisition
+// repeats the first one's hits is the case's.
 struct JournalCase {
     bool reseed;
     bool secondRepeatsFirst;
@@ -324,28 +331,72 @@ TEST_P(HitJournalTest, EveryHitSentHasItsLineAndEachStartDrawsAsAsked) {
     hits.maxHits = 50;
     hits.seed = 9;
     hits.reseedEachStart = GetParam().reseed;
+    hits.waveformEveryHits = 5;
+    hits.waveformSamples = 20;
     emulator->startHits(hits);
     Client client(*emulator);
     client.expectNoDataUntilSilent();
+    // Capture on input 1 of board 1's module 1 (channel 0).
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 1});
     for (int acquisition = 0; acquisition < 2; ++acquisition) {
         client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
-        EXPECT_EQ(client.countDataFrames(50), 50);
+        // The hits, and the waveforms after every fifth of module 1's, until the line is quiet.
+        EXPECT_GT(client.countDataFrames(1000, 1000), 50);
         client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 21});
         EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == 50u * (acquisition + 1); }, 5));
     }
-    const auto lines = JournalLines(options.hitJournal);
-    ASSERT_EQ(lines.size(), 100u);
+    const std::uint64_t wavesSent = emulator->waveformsSent();
+    ASSERT_GE(wavesSent, 2u);
+    // The second stop's line follows its command.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto lines = JournalLines(options.hitJournal);
+            return std::any_of(lines.begin(), lines.end(), [](const auto& w) { return w.size() == 3 && w[0] == "stop" && w[1] == "2"; });
+        },
+        5));
     std::vector<std::vector<std::string>> values[2];
-    for (const auto& words : lines) {
+    std::multiset<std::vector<std::string>> markedHits; // acquisition, channel, ticks
+    std::vector<std::vector<std::string>> waves;
+    std::map<std::string, std::vector<long long>> moments; // "start 1" → its milliseconds
+    long long lastMoment = 0;
+    for (const auto& words : JournalLines(options.hitJournal)) {
+        ASSERT_FALSE(words.empty());
+        if (words[0] == "start" || words[0] == "stop") {
+            ASSERT_EQ(words.size(), 3u);
+            const long long ms = std::stoll(words[2]);
+            EXPECT_GE(ms, lastMoment) << "the moments follow each other";
+            lastMoment = ms;
+            moments[words[0] + " " + words[1]].push_back(ms);
+            continue;
+        }
+        if (words[0] == "wave") {
+            ASSERT_EQ(words.size(), 5u);
+            EXPECT_EQ(words[2], "0");
+            EXPECT_EQ(words[4], "1") << "the input captured";
+            waves.push_back({words[1], words[2], words[3]});
+            continue;
+        }
         ASSERT_EQ(words.size(), 10u);
         EXPECT_EQ(words[0], "hit");
         const int acquisition = std::stoi(words[1]);
         ASSERT_TRUE(acquisition == 1 || acquisition == 2) << words[1];
         EXPECT_LT(std::stoi(words[2]), 2);
-        values[acquisition - 1].emplace_back(words.begin() + 2, words.end());
+        if (std::stoul(words[9]) & 0x0800)
+            markedHits.insert({words[1], words[2], words[3]});
+        // The captured flag aside, the values are the seed's.
+        std::vector<std::string> drawn(words.begin() + 2, words.end() - 1);
+        values[acquisition - 1].push_back(drawn);
     }
     ASSERT_EQ(values[0].size(), 50u);
+    ASSERT_EQ(values[1].size(), 50u);
     EXPECT_EQ(values[0] == values[1], GetParam().secondRepeatsFirst);
+    // Each waveform names the marked hit it followed, and every marked hit has its waveform.
+    ASSERT_EQ(waves.size(), wavesSent);
+    for (const auto& wave : waves)
+        EXPECT_TRUE(markedHits.count(wave)) << wave[0] << " " << wave[1] << " " << wave[2];
+    EXPECT_EQ(markedHits.size(), waves.size());
+    for (const char* line : {"start 1", "stop 1", "start 2", "stop 2"})
+        EXPECT_EQ(moments[line].size(), 1u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(ByDefaultOrReseeded, HitJournalTest,
@@ -410,22 +461,33 @@ TEST(ModuleEmulatorTest, AConnectionClosedWhileFullCountsOnlyWhatItsSocketTook) 
 // speaks again once the emulator has gone, which resets the connection: the hits the socket
 // took that never reached the host are taken back from the journal and the counts, so that
 // the host has exactly the hits still counted as sent, each with its line.
-TEST(ModuleEmulatorTest, AStopTakesBackTheJournalledHitsTheHostNeverHad) {
+TEST(ModuleEmulatorTest, AStopTakesBackTheJournalledHitsAndWaveformsTheHostNeverHad) {
     TempDir dir;
     const std::filesystem::path journal = dir / "hits.txt";
-    auto emulator = startFreeRunning(4, kStalledHits, journal);
+    auto emulator = startFreeRunning(4, kStalledHits, journal, 10);
     Client client(*emulator, 65536);
+    // Capture on input 1 of board 1's module 1: a waveform after every tenth of its hits.
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 1});
     ASSERT_TRUE(WaitUntil([&] { return emulator->secondsWaitedOnFullSockets() > 0; }, 20));
     const std::uint64_t written = emulator->hitsSent();
+    const std::uint64_t wavesWritten = emulator->waveformsSent();
     emulator->stop();
     client.trySend(0);
-    const int received = client.countDataFrames(static_cast<int>(kStalledHits), 1000);
-    EXPECT_EQ(static_cast<std::uint64_t>(received), emulator->hitsSent());
+    std::uint64_t hits = 0, waves = 0;
+    for (WireFrame f = client.next(1000); f.code != 255; f = client.next(1000))
+        if (f.code == 49)
+            ++(f.payload[0] == 31 ? waves : hits);
+    EXPECT_EQ(hits, emulator->hitsSent());
+    EXPECT_EQ(waves, emulator->waveformsSent());
     EXPECT_LT(emulator->hitsSent(), written) << "the stop came with hits on their way";
-    std::uint64_t lines = 0;
-    for (const auto& words : JournalLines(journal))
-        lines += words.at(0) == "hit" ? 1 : words.at(0) == "unsent" ? -1 : 0;
-    EXPECT_EQ(lines, static_cast<std::uint64_t>(received));
+    EXPECT_LT(emulator->waveformsSent(), wavesWritten) << "the stop came with waveforms on their way";
+    std::uint64_t hitLines = 0, waveLines = 0;
+    for (const auto& words : JournalLines(journal)) {
+        hitLines += words.at(0) == "hit" ? 1 : words.at(0) == "unsent" ? -1 : 0;
+        waveLines += words.at(0) == "wave" ? 1 : words.at(0) == "unsentwave" ? -1 : 0;
+    }
+    EXPECT_EQ(hitLines, hits);
+    EXPECT_EQ(waveLines, waves);
 }
 
 // The driver pauses by stopping the modules and continues by starting them again: a stopped
