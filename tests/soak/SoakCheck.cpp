@@ -1,9 +1,9 @@
 #include "SoakCheck.h"
 
-#include "ChildProcess.h"
+#include "SoakBalance.h"
+#include "SoakGroupFiles.h"
 
 #include "LinearSchemeFiles.h"
-#include "common/CfgText.h"
 #include "common/CMsgMan.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/data/CDataFileLoader.h"
@@ -14,18 +14,13 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/ScriptedPrompt.h"
-#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
-#include <sys/wait.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <fstream>
-#include <regex>
-#include <sstream>
-#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -36,121 +31,79 @@ bool IsRecording(const std::string& name)
     return name.rfind("Tank#", 0) == 0 || name.rfind("Other#", 0) == 0;
 }
 
+bool IsMeasurementFile(const fs::path& path)
+{
+    const std::string ext = path.extension().string();
+    return ext == ".qrd" || ext == ".osc";
+}
+
 } // namespace
-
-void SoakCheck::Figures::Add(const Figures& o)
-{
-    hitsSent += o.hitsSent;
-    hitsInFiles += o.hitsInFiles;
-    hitsTold += o.hitsTold;
-    hitsLostAtKill += o.hitsLostAtKill;
-    hitsAfterLimit += o.hitsAfterLimit;
-    markedHitsWithoutWaveform += o.markedHitsWithoutWaveform;
-    dataFiles += o.dataFiles;
-    waveforms += o.waveforms;
-}
-
-bool SoakCheck::HitKey::operator<(const HitKey& o) const
-{
-    return std::tie(channel, amplitude, duration, rise, counts, energy) <
-           std::tie(o.channel, o.amplitude, o.duration, o.rise, o.counts, o.energy);
-}
 
 SoakCheck SoakCheck::Run(const Inputs& inputs)
 {
     SoakCheck check;
-    check.ReadJournals(inputs);
-    check.ReadTold(inputs);
+    check.journals_.Read(inputs.journals);
+    for (const Program& p : inputs.programs) {
+        check.told_.push_back(SoakTold::Read(p.told));
+        for (const std::string& fault : check.told_.back().faults)
+            check.failures.push_back(p.told.filename().string() + ": " + fault);
+    }
     check.CheckFolder(inputs);
-    check.CheckLocated(inputs);
-    check.LimitDeletedMeasurements(inputs);
     check.Balance(inputs);
+    SoakGroupFiles(inputs, check.told_, check.ShortRecordings()).Check(check.figures, check.failures, check.notes);
     return check;
 }
 
-// Each journal's whole lines: a line cut by the emulator's end is not a hit sent.
-void SoakCheck::ReadJournals(const Inputs& inputs)
+bool SoakCheck::KilledWhileWritten(const fs::path& file, const Inputs& inputs)
 {
-    for (std::size_t j = 0; j < inputs.journals.size(); ++j) {
-        std::ifstream in(inputs.journals[j]);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (in.eof())
-                break; // no line end: cut
-            std::istringstream words(line);
-            std::string tag;
-            unsigned long long energy = 0;
-            std::uint32_t acquisition = 0, ticks = 0, flags = 0;
-            HitKey key{};
-            if (!(words >> tag >> acquisition >> key.channel >> ticks >> key.amplitude >> key.duration >> key.rise >>
-                  key.counts >> energy >> flags) ||
-                (tag != "hit" && tag != "unsent"))
-                continue;
-            key.energy = energy;
-            std::vector<Origin>& origins = unmatched_[key];
-            if (tag == "hit") {
-                origins.push_back({j, acquisition, ticks});
-                ++figures.hitsSent;
-                continue;
-            }
-            // Taken back: the modules' link ended before the program had it.
-            const auto sent = std::find_if(origins.rbegin(), origins.rend(), [&](const Origin& o) {
-                return o.journal == j && o.acquisition == acquisition;
-            });
-            if (sent != origins.rend()) {
-                origins.erase(std::next(sent).base());
-                --figures.hitsSent;
-            }
-        }
-    }
-}
-
-// What the programs told of hits that did not reach their files.
-void SoakCheck::ReadTold(const Inputs& inputs)
-{
-    static const std::regex told(R"(console: .*?(\d+) hits were (not written to the data file|lost on the way))");
-    for (const fs::path& log : inputs.toldLogs) {
-        std::ifstream in(log);
-        std::smatch m;
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, m, told))
-                figures.hitsTold += std::stoull(m[1].str());
-            else if (!inputs.locatedFile.empty() && line.find("box: Error accessing file") != std::string::npos &&
-                     line.find(inputs.locatedFile.filename().string()) != std::string::npos)
-                locatedFailed_ = true;
-            else if (const std::size_t at = line.find("FAULT: "); at != std::string::npos)
-                failures.push_back(log.filename().string() + ": " + line.substr(at + 7));
-    }
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    const std::int64_t changed =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 - inputs.wallMinusSteadyMs;
+    // The file's time has a coarser grain than the clocks: a second's grace either side.
+    for (const Program& p : inputs.programs)
+        for (const Life& life : p.lives)
+            if (life.killed && changed >= life.startMs - 1000 && changed <= life.endMs + 1000)
+                return true;
+    return false;
 }
 
 void SoakCheck::CheckFolder(const Inputs& inputs)
 {
+    // Files of a measurement made anywhere else in the run's folder went where nobody looks.
     std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(inputs.runFolder, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (it->is_directory(ec) && (path == inputs.dataFolder || path == inputs.groupsFolder || path == inputs.scratch)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec) && IsMeasurementFile(path))
+            failures.push_back(path.string() + ": a measurement's file outside the save folder");
+    }
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(inputs.dataFolder, ec))
         entries.push_back(entry.path());
     std::sort(entries.begin(), entries.end());
     for (const fs::path& path : entries) {
         const std::string name = path.filename().string();
-        const std::string ext = path.extension().string();
         if (path == inputs.locatedFile)
             continue;
-        if (!IsRecording(name) || (ext != ".qrd" && ext != ".osc")) {
+        if (!IsRecording(name) || !IsMeasurementFile(path)) {
             failures.push_back(name + ": a file the run should not leave in the save folder");
             continue;
         }
-        if (ext == ".qrd")
+        if (path.extension() == ".qrd") {
             CheckDataFile(path, inputs);
-        else if (const fs::path data = fs::path(path).replace_extension(".qrd"); !fs::exists(data)) {
-            if (const auto deleted = inputs.deleted.find(data); deleted != inputs.deleted.end()) {
+        } else if (const fs::path data = fs::path(path).replace_extension(".qrd"); !fs::exists(data)) {
+            if (inputs.deleted.count(data) != 0) {
                 notes.push_back(name + ": its data file was deleted under the recording");
-                // The hits the modules sent after a limit ended the measurement are in no
-                // file, as when the data file stays; its head went with it, this one remains.
-                const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(path);
-                if (head.autoRestart == 0 && (head.stopReason == MEAS_STOP_PULSES || head.stopReason == MEAS_STOP_TIME))
-                    deletedAtALimit_.push_back(deleted->second);
-            } else
+                DeletedWaves(path, inputs);
+            } else {
                 failures.push_back(name + ": a waveform file without its data file");
+            }
         }
     }
 }
@@ -170,31 +123,27 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
                                " lies beside it");
         read = MeasurementReadBack::ReadDataOnly(data);
     }
-    // A recording never closed (its program killed): its head is the open one, and what it
-    // holds is whatever reached the disk. Its records must still be whole.
-    const bool open = read.dataHeader.stopTime == 0;
-    const bool excused = open && inputs.killed;
     // What SIGKILL leaves (an open head, an empty file, a last record cut where a block of
-    // the writer ended) is said apart: the program had no chance to close anything.
+    // the writer ended) is said apart, for the files the killed program was writing: it had
+    // no chance to close them. Any other file is whole and closed.
+    const bool excused = read.dataHeader.stopTime == 0 && KilledWhileWritten(data, inputs);
     for (const std::string& fault : read.faults) {
         if (excused)
             notes.push_back(name + " (left by a killed program): " + fault);
         else
             failures.push_back(name + ": " + fault);
     }
-    // The rule holds each waveform to the hit it marks (the reader's "no marked hit"). A hit
-    // marked for a waveform that never reached the file is said and counted apart: a Stop
-    // ends the waveform recording a moment before the modules stop.
-    if (read.markedHitsWithoutWaveform != 0) {
-        notes.push_back(name + ": " + std::to_string(read.markedHitsWithoutWaveform) +
-                        " hits marked with a waveform whose waveform is not in its waveform file");
-        figures.markedHitsWithoutWaveform += read.markedHitsWithoutWaveform;
-    }
-    figures.waveforms += read.waveforms;
+    MatchHits(data);
+    MatchWaves(data, read.WaveStamps());
+}
 
-    // Each hit of the file against the hits sent. A file whose head the reader refuses (one
-    // that counts no record) holds no hit the check can match: it counts as holding none.
-    fileAcquisitions_[data.filename()] = {};
+// Each hit of the file against the hits sent. A file whose head the reader refuses (one that
+// counts no record) holds no hit the check can match: it counts as holding none.
+void SoakCheck::MatchHits(const fs::path& data)
+{
+    const std::string name = data.filename().string();
+    marked_.clear();
+    std::vector<TAG_EV_DATA_OUT> hits;
     try {
         BinaryFile file(data, BinaryFile::Mode::Read);
         plat::ScriptedPrompt prompt;
@@ -208,237 +157,149 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
             return;
         loader.Start(head.firstRecord);
         CDataFileLoader::Record record;
-        std::uint64_t phantoms = 0;
-        std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t> acquisitions;
         while (loader.Next(&record)) {
             if (record.kind != KIND_EV_DATA && record.kind != KIND_EV_DATA_OLD)
                 continue;
             TAG_EV_DATA_OUT hit{};
             std::memcpy(&hit, record.body, std::min<std::size_t>(sizeof hit, record.length));
-            const HitKey key{hit.channel, hit.amplitude, hit.duration, hit.riseTime, hit.counts, HitEnergy(hit)};
-            const auto found = unmatched_.find(key);
-            if (found == unmatched_.end() || found->second.empty()) {
-                ++phantoms;
-                continue;
-            }
-            const Origin& o = found->second.back();
-            std::uint32_t& last = acquisitions[{o.journal, o.acquisition}];
-            last = std::max(last, o.ticks);
-            found->second.pop_back();
-            ++figures.hitsInFiles;
+            hits.push_back(hit);
         }
-        fileAcquisitions_[data.filename()] = acquisitions;
-        const TAG_MEAS_HEADER& h = read.dataHeader;
-        if (h.autoRestart == 0 && (h.stopReason == MEAS_STOP_PULSES || h.stopReason == MEAS_STOP_TIME))
-            for (const auto& [acquisition, last] : acquisitions)
-                limited_.insert(acquisition);
-        if (phantoms != 0)
-            failures.push_back(name + ": " + std::to_string(phantoms) +
-                               " hits that no module sent, or that another file holds already");
-        phantoms_ += phantoms;
     } catch (const FileError& e) {
         failures.push_back(name + ": " + e.what());
     }
+    const std::uint64_t phantoms = TakeHitsOf(hits, held_[data]);
+    if (phantoms != 0)
+        failures.push_back(name + ": " + std::to_string(phantoms) +
+                           " hits that no module sent, or that another file holds already");
 }
 
-// The group's file against the batch locator on the recording its head names.
-void SoakCheck::CheckLocated(const Inputs& inputs)
+// Two hits of the same values, sent in two acquisitions, are told apart by the time the file
+// stamps them with: an acquisition's hits are stamped with its modules' clock after one start
+// time. Hits whose values are the only ones sent so give each acquisition's start time in the
+// file first; the others then go to the acquisition whose start time they keep.
+std::uint64_t SoakCheck::TakeHitsOf(const std::vector<TAG_EV_DATA_OUT>& hits, std::set<SoakJournals::AcquisitionId>& held)
 {
-    if (inputs.locatedFile.empty() || !fs::exists(inputs.locatedFile))
-        return;
-    const std::string name = inputs.locatedFile.filename().string();
-    std::uint64_t marked = 0;
-    if (!loc_test::ForEachHit(inputs.locatedFile,
-                              [&marked](const TAG_EV_DATA_OUT& h) { marked += LocHit::Mark(h) == LocHit::kMarkLocated; })) {
-        failures.push_back(name + ": the location group's file does not open");
-        return;
-    }
-    const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(inputs.locatedFile);
-    const bool open = head.stopTime == 0;
-    if (open && inputs.killed) {
-        notes.push_back(name + ": left open by the killed program");
-        return;
-    }
-    // A head counts -1 where it counted nothing.
-    if (head.pulsesSum != (marked == 0 ? -1 : static_cast<std::int32_t>(marked)) && !(marked == 0 && head.pulsesSum == 0))
-        failures.push_back(name + ": its head counts " + std::to_string(head.pulsesSum) + " located events, it holds " +
-                           std::to_string(marked));
-    const fs::path recording = ReadCfgUtf8(head.dataFileName, sizeof head.dataFileName);
-    if (recording.empty() || !fs::exists(recording)) {
-        notes.push_back(name + ": the recording it names (" + recording.string() + ") is not in the folder");
-        return;
-    }
-    // A recording the killed program left open or empty has no end to locate to.
-    if (inputs.killed && (fs::file_size(recording) < 4096 || loc_test::MeasHeaderOf(recording).stopTime == 0)) {
-        notes.push_back(name + ": names " + recording.filename().string() + ", left by the killed program");
-        return;
-    }
-    fs::remove_all(inputs.scratch);
-    ChildProcess locate;
-    const fs::path log = inputs.scratch.parent_path() / "locate-check.log";
-    if (!locate.Start({inputs.locateProgram, "--lfg", inputs.lfg.string(), "--data", recording.string(), "--out",
-                       inputs.scratch.string(), "--config", inputs.config.string()},
-                      log)) {
-        failures.push_back("locate-file did not start");
-        return;
-    }
-    const auto status = locate.WaitExit(120000);
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        failures.push_back(name + ": locate-file on " + recording.filename().string() + " failed (see locate-check.log)");
-        return;
-    }
-    const fs::path batch = inputs.scratch / inputs.locatedFile.filename();
-    // A group's file whose writing failed holds its events up to the failure, and a recording
-    // that lost hits to a full disk locates up to its last hit: the two are compared up to the
-    // earlier of those ends, less a second for the events that straddle it. Otherwise whole.
-    double until = std::numeric_limits<double>::infinity();
-    std::string upTo;
-    const auto lastHit = [](const fs::path& file) {
-        double last = 0;
-        loc_test::ForEachHit(file, [&last](const TAG_EV_DATA_OUT& h) { last = std::max(last, h.sec + h.usec * 1e-6); });
-        return last;
+    const auto keyOf = [](const TAG_EV_DATA_OUT& h) {
+        return SoakJournals::HitKey{h.channel, h.amplitude, h.duration, h.riseTime, h.counts, HitEnergy(h)};
     };
-    if (locatedFailed_) {
-        until = lastHit(inputs.locatedFile) - 1.0;
-        upTo = " up to a second before its writing failed";
-    }
-    if (RecordingShort(recording, inputs)) {
-        until = std::min(until, lastHit(recording) - 1.0);
-        upTo = " up to a second before the failures of its writing or its recording's";
-    }
-    const std::uint64_t live = LocatedBefore(inputs.locatedFile, until);
-    const std::uint64_t again = fs::exists(batch) ? LocatedBefore(batch, until) : 0;
-    if (live != again)
-        failures.push_back(name + ": holds " + std::to_string(live) + " located hits, locate-file finds " +
-                           std::to_string(again) + " in " + recording.filename().string() + upTo);
-}
-
-std::uint64_t SoakCheck::LocatedBefore(const fs::path& file, double before)
-{
-    std::uint64_t hits = 0;
-    loc_test::ForEachHit(file, [&](const TAG_EV_DATA_OUT& h) {
-        const auto x = std::bit_cast<std::uint32_t>(h.x);
-        if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents && h.sec + h.usec * 1e-6 < before)
-            ++hits;
-    });
-    return hits;
-}
-
-bool SoakCheck::RecordingShort(const fs::path& recording, const Inputs& inputs) const
-{
-    const auto held = fileAcquisitions_.find(recording.filename());
-    if (held == fileAcquisitions_.end())
-        return false;
-    // A recording that holds no hit at all in a run that told hits as not written: a full
-    // disk took none of them.
-    if (held->second.empty())
-        return figures.hitsTold != 0;
-    // A hit missing from the middle of what the recording holds of an acquisition was lost,
-    // limit or not; one missing after its last hit may have come after a limit, unless hits
-    // were told as not written (a full disk cut the recording's end).
-    for (const auto& [key, origins] : unmatched_)
-        for (const Origin& o : origins) {
-            const std::pair<std::size_t, std::uint32_t> acquisition{o.journal, o.acquisition};
-            const auto last = held->second.find(acquisition);
-            if (last != held->second.end() && inputs.killedAcquisitions.count(acquisition) == 0 &&
-                (limited_.count(acquisition) == 0 || o.ticks < last->second || figures.hitsTold != 0))
-                return true;
+    const auto stamp = [](const TAG_EV_DATA_OUT& h) { return std::int64_t{h.sec} * 1000000 + h.usec; };
+    std::map<SoakJournals::AcquisitionId, std::int64_t> startOf;
+    std::vector<bool> done(hits.size());
+    std::uint64_t phantoms = 0;
+    const auto take = [&](std::size_t i, std::size_t sent) {
+        journals_.TakeHit(keyOf(hits[i]), sent);
+        done[i] = true;
+        ++figures.hits.inFiles;
+        const SoakJournals::Hit& h = journals_.Hits()[sent];
+        startOf.emplace(h.acquisition, stamp(hits[i]) - h.ticks);
+        held.insert(h.acquisition);
+        if (hits[i].flags & HIT_FLAG_WAVEFORM)
+            marked_[{hits[i].channel, hits[i].sec, hits[i].usec}] = sent;
+    };
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        if (const auto& untaken = journals_.Untaken(keyOf(hits[i])); untaken.size() == 1)
+            take(i, untaken.front());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (done[i])
+            continue;
+        const std::vector<std::size_t> untaken = journals_.Untaken(keyOf(hits[i]));
+        if (untaken.empty()) {
+            ++phantoms;
+            continue;
         }
-    // A restart's recording that holds only the hits carried over from the acquisition before
-    // its own, a full disk having taken none of its own acquisition's: no file holds a hit of
-    // that next acquisition, and hits were told as not written.
-    return figures.hitsTold != 0 && OwnAcquisitionLost(held->second, inputs);
-}
-
-bool SoakCheck::OwnAcquisitionLost(const std::map<std::pair<std::size_t, std::uint32_t>, std::uint32_t>& held,
-                                   const Inputs& inputs) const
-{
-    if (held.empty())
-        return false;
-    // The acquisition after the last one the recording holds, of the same modules.
-    const std::pair<std::size_t, std::uint32_t> own{held.rbegin()->first.first, held.rbegin()->first.second + 1};
-    if (inputs.killedAcquisitions.count(own) != 0)
-        return false;
-    for (const auto& [file, acquisitions] : fileAcquisitions_)
-        if (acquisitions.count(own) != 0)
-            return false;
-    for (const auto& [key, origins] : unmatched_)
-        for (const Origin& o : origins)
-            if (o.journal == own.first && o.acquisition == own.second)
-                return true;
-    return false;
-}
-
-void SoakCheck::LimitDeletedMeasurements(const Inputs& inputs)
-{
-    std::set<std::pair<std::size_t, std::uint32_t>> held;
-    for (const auto& [file, acquisitions] : fileAcquisitions_)
-        for (const auto& [acquisition, last] : acquisitions)
-            held.insert(acquisition);
-    for (const auto& [file, underWay] : inputs.deleted)
-        held.insert(underWay);
-    std::set<std::pair<std::size_t, std::uint32_t>> missing;
-    for (const auto& [key, origins] : unmatched_)
-        for (const Origin& o : origins)
-            missing.insert({o.journal, o.acquisition});
-    for (const auto& [journal, deletedIn] : deletedAtALimit_) {
-        const auto next = held.upper_bound({journal, deletedIn});
-        const std::uint32_t end =
-            next != held.end() && next->first == journal ? next->second : std::numeric_limits<std::uint32_t>::max();
-        for (auto m = missing.lower_bound({journal, deletedIn});
-             m != missing.end() && m->first == journal && m->second < end; ++m)
-            if (*m == std::pair{journal, deletedIn} || held.count(*m) == 0)
-                limitedDeleted_.insert(*m);
+        // The one whose acquisition's start time in this file it keeps best; the latest sent
+        // when the file gives none.
+        std::size_t best = untaken.back();
+        std::int64_t bestOff = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t sent : untaken) {
+            const SoakJournals::Hit& h = journals_.Hits()[sent];
+            if (const auto start = startOf.find(h.acquisition); start != startOf.end()) {
+                const std::int64_t off = std::llabs(stamp(hits[i]) - h.ticks - start->second);
+                if (off < bestOff) {
+                    bestOff = off;
+                    best = sent;
+                }
+            }
+        }
+        take(i, best);
     }
+    return phantoms;
+}
+
+// Each waveform of the file against the waveforms sent, through the hit it marks. One whose
+// hit is not in the data file is the reader's fault ("no marked hit") already.
+void SoakCheck::MatchWaves(const fs::path& data, const std::vector<MeasurementReadBack::Stamp>& waves)
+{
+    std::uint64_t phantoms = 0;
+    for (const MeasurementReadBack::Stamp& w : waves) {
+        const auto hit = marked_.find({w.channel, w.sec, w.usec});
+        if (hit == marked_.end())
+            continue;
+        if (journals_.TakeWaveOf(hit->second))
+            ++figures.waves.inFiles;
+        else
+            ++phantoms;
+    }
+    if (phantoms != 0)
+        failures.push_back(fs::path(data).replace_extension(".osc").filename().string() + ": " +
+                           std::to_string(phantoms) + " waveforms that no module sent, or that another file holds already");
+}
+
+// The waveforms of a data file the run deleted stay in their file, with no hit left to name
+// them: they count as the earliest of the acquisition then under way that no file holds, and
+// the file's hits went at least as far as theirs.
+void SoakCheck::DeletedWaves(const fs::path& osc, const Inputs& inputs)
+{
+    const auto deleted = inputs.deleted.find(fs::path(osc).replace_extension(".qrd"));
+    const MeasurementReadBack read = MeasurementReadBack::Read(fs::path(osc).replace_extension(".qrd"), osc);
+    const std::vector<std::size_t> taken = journals_.TakeWavesOf(deleted->second.underWay, read.WaveStamps().size());
+    figures.waves.inFiles += taken.size();
+    std::uint64_t& upTo = heldUpTo_[deleted->second.underWay];
+    for (std::size_t k : taken)
+        if (const auto& hit = journals_.Waves()[k].hit)
+            upTo = std::max(upTo, journals_.Hits()[*hit].order);
+    if (taken.size() != read.WaveStamps().size())
+        failures.push_back(osc.filename().string() + ": " + std::to_string(read.WaveStamps().size() - taken.size()) +
+                           " waveforms more than the acquisition under way at its data file's deletion sent");
+}
+
+std::set<fs::path> SoakCheck::ShortRecordings() const
+{
+    std::set<SoakJournals::AcquisitionId> missing;
+    for (const SoakJournals::Hit& h : journals_.Hits())
+        if (!h.taken && !h.unsent)
+            missing.insert(h.acquisition);
+    std::set<fs::path> recordings;
+    for (const auto& [file, held] : held_)
+        if (held.empty() || std::any_of(held.begin(), held.end(), [&](const auto& a) { return missing.count(a) != 0; }))
+            recordings.insert(file);
+    return recordings;
 }
 
 void SoakCheck::Balance(const Inputs& inputs)
 {
-    std::uint64_t missing = 0;
-    std::uint64_t ofDeletedAtALimit = 0;
-    for (const auto& [key, origins] : unmatched_)
-        for (const Origin& o : origins) {
-            ++missing;
-            if (inputs.killedAcquisitions.count({o.journal, o.acquisition}) != 0)
-                ++figures.hitsLostAtKill;
-            else if (limited_.count({o.journal, o.acquisition}) != 0)
-                ++figures.hitsAfterLimit;
-            else if (limitedDeleted_.count({o.journal, o.acquisition}) != 0)
-                ++ofDeletedAtALimit;
-        }
-    const std::uint64_t unexcused = missing - figures.hitsLostAtKill - figures.hitsAfterLimit - ofDeletedAtALimit;
-    // A deleted file's hits are told, those after its limit are not: what the told hits leave
-    // over of such a measurement's missing hits came after its limit.
-    const std::uint64_t toldLeft = figures.hitsTold > unexcused ? figures.hitsTold - unexcused : 0;
-    figures.hitsAfterLimit += ofDeletedAtALimit > toldLeft ? ofDeletedAtALimit - toldLeft : 0;
-    // Where the missing hits came from: journal and acquisition, to replay the failure.
-    // Up to a few of each acquisition's missing hits by the modules' clock (microseconds
-    // since its start) say whether they were its last, or came around a limit.
-    constexpr std::size_t kTicksShown = 6;
-    std::map<std::pair<std::size_t, std::uint32_t>, std::vector<std::uint32_t>> byAcquisition;
-    for (const auto& [key, origins] : unmatched_)
-        for (const Origin& o : origins)
-            byAcquisition[{o.journal, o.acquisition}].push_back(o.ticks);
-    std::string where;
-    for (auto& [origin, ticks] : byAcquisition) {
-        where += " " + inputs.journals[origin.first].filename().string() + " acquisition " +
-                 std::to_string(origin.second) + ": " + std::to_string(ticks.size());
-        if (inputs.killedAcquisitions.count(origin) == 0) {
-            std::sort(ticks.begin(), ticks.end());
-            where += " (sent at";
-            for (std::size_t i = 0; i < std::min(ticks.size(), kTicksShown); ++i)
-                where += " " + std::to_string(ticks[i]);
-            where += ticks.size() > kTicksShown ? " … µs)" : " µs)";
-        }
-        where += ";";
+    for (const SoakJournals::Hit& h : journals_.Hits())
+        figures.hits.sent += h.unsent ? 0 : 1;
+    for (const SoakJournals::Wave& w : journals_.Waves())
+        figures.waves.sent += w.unsent ? 0 : 1;
+    std::vector<std::string> names;
+    for (const fs::path& j : inputs.journals)
+        names.push_back(j.filename().string());
+    for (std::size_t p = 0; p < inputs.programs.size(); ++p) {
+        SoakBalance::Program program;
+        program.journals = inputs.programs[p].journals;
+        program.told = &told_[p];
+        for (const Life& life : inputs.programs[p].lives)
+            if (life.killed)
+                program.kills.push_back(life.endMs);
+        SoakBalance(journals_, program, heldUpTo_, names).Run(figures, failures);
     }
-    if (unexcused > figures.hitsTold)
-        failures.push_back(std::to_string(unexcused - figures.hitsTold) +
-                           " hits sent are in no file and were not told as not written (" + std::to_string(missing) +
-                           " missing, " + std::to_string(figures.hitsLostAtKill) + " of them lost with a killed program, " +
-                           std::to_string(figures.hitsAfterLimit) + " sent after a limit ended the measurement, " +
-                           std::to_string(figures.hitsTold) + " told; missing from" + where + ")");
-    if (figures.hitsTold > missing)
-        failures.push_back(std::to_string(figures.hitsTold) + " hits told as not written, but only " + std::to_string(missing) +
-                           " are missing from the files");
+    // Every one sent lands in exactly one place.
+    for (const auto* sums : {&figures.hits, &figures.waves})
+        if (!sums->Exact())
+            failures.push_back("the sums do not add up: " + std::to_string(sums->sent) + " sent, " +
+                               std::to_string(sums->inFiles) + " in files, " + std::to_string(sums->told) + " told, " +
+                               std::to_string(sums->lostAtKill) + " with a killed program, " +
+                               std::to_string(sums->afterLimit) + " after a limit, " +
+                               std::to_string(sums->unaccounted) + " unaccounted");
 }

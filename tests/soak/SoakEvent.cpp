@@ -23,6 +23,10 @@ const char* SoakEvent::Name(Kind kind)
     case Kind::LiveFileDeleted: return "LiveFileDeleted";
     case Kind::Terminate: return "SIGTERM+restart";
     case Kind::Kill: return "SIGKILL+restart";
+    case Kind::DiskFullAtRestart: return "DiskFullAtRestart";
+    case Kind::TerminateAtRestart: return "SIGTERM-at-restart+restart";
+    case Kind::StopThenExit: return "Stop-Yes+Exit+restart";
+    case Kind::SecondOnSameModule: return "SecondProgramOnTheSameModules";
     }
     return "?";
 }
@@ -41,6 +45,10 @@ std::string SoakEvent::Text() const
             text += " restart";
     } else if (kind == Kind::DiskFull) {
         text += " free=" + std::to_string(value);
+    } else if (kind == Kind::DiskFullAtRestart) {
+        text += " free=" + std::to_string(value) + " hold=" + std::to_string(seconds);
+    } else if (kind == Kind::TerminateAtRestart) {
+        text += " after=" + std::to_string(value);
     } else if (kind == Kind::SecondRecords) {
         text += " name=" + std::to_string(value);
     }

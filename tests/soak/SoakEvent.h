@@ -25,14 +25,22 @@ struct SoakEvent {
         LiveFileDeleted,   // the newest data file of the folder is deleted
         Terminate,         // SIGTERM to the program, then the program started again
         Kill,              // SIGKILL to the program, then the program started again
+        DiskFullAtRestart, // at the next limit's restart the disk has `value` bytes free, and the
+                           // file error's box stays up `seconds` ms (across the next limit)
+        TerminateAtRestart, // SIGTERM `value` ms after the next limit's restart began, then
+                            // the program started again
+        StopThenExit,       // Stop answered Yes, and Exit at once; then the program started again
+        SecondOnSameModule, // a second program logs in to the first one's modules and reviews
     };
 
     Kind kind = Kind::Start;
     std::uint32_t atMs = 0;
-    // NewMeasurement: the pulse limit (0: none); DiskFull: the free bytes; SecondRecords: the
-    // number of the name it takes (0: a name of its own).
+    // NewMeasurement: the pulse limit (0: none); DiskFull, DiskFullAtRestart: the free bytes;
+    // SecondRecords: the number of the name it takes (0: a name of its own);
+    // TerminateAtRestart: the milliseconds after the restart began.
     std::uint32_t value = 0;
-    // NewMeasurement: a time limit of this many seconds (0: none).
+    // NewMeasurement: a time limit of this many seconds (0: none); DiskFullAtRestart: how
+    // long the box stays up, in milliseconds.
     std::uint32_t seconds = 0;
     // NewMeasurement: restart at the limit. SecondRecords, SecondReviews: the second program
     // opens the same location configuration as the first (its group's file has the same name).

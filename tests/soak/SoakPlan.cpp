@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -17,6 +18,8 @@ struct PlanState {
     bool linkLost = false;
     // The last Start's pulse limit with restart (0: none), for a Stop placed near it.
     std::uint32_t restartPulses = 0;
+    // The measurement prepared last restarts at a limit (pulses or time).
+    bool restarts = false;
 };
 
 struct Choice {
@@ -109,10 +112,117 @@ void Follow(PlanState& s, SoakEvent& e, std::mt19937_64& random)
     }
 }
 
+// The wider plans' choices: those of the plans before, and the edges at a restart (while a
+// measurement that restarts at its limit runs), Stop then Exit, a second program on the
+// same modules.
+std::vector<Choice> WideChoices(const PlanState& s)
+{
+    using P = PlanState::Program;
+    std::vector<Choice> c = Choices(s);
+    if (s.program == P::Running && s.restarts) {
+        c.push_back({Kind::DiskFullAtRestart, s.diskFull ? 0 : 5});
+        c.push_back({Kind::TerminateAtRestart, 4});
+    }
+    if (s.program == P::Running || s.program == P::Paused)
+        c.push_back({Kind::StopThenExit, 3});
+    c.push_back({Kind::SecondOnSameModule, 2});
+    return c;
+}
+
+void WideFollow(PlanState& s, SoakEvent& e, std::mt19937_64& random)
+{
+    using P = PlanState::Program;
+    switch (e.kind) {
+    case Kind::NewMeasurement: {
+        static constexpr std::uint32_t kPulses[] = {300, 500, 750, 1000, 1500, 2000, 3000, 4000, 5000};
+        const int limit = std::uniform_int_distribution<int>(0, 2)(random);
+        if (limit == 1)
+            e.value = kPulses[std::uniform_int_distribution<std::size_t>(0, std::size(kPulses) - 1)(random)];
+        if (limit == 2)
+            e.seconds = std::uniform_int_distribution<std::uint32_t>(3, 8)(random);
+        e.restart = limit != 0 && std::uniform_int_distribution<int>(0, 3)(random) != 0;
+        s.restartPulses = limit == 1 && e.restart ? e.value : 0;
+        s.restarts = e.restart;
+        s.program = P::Prepared;
+        break;
+    }
+    case Kind::DiskFullAtRestart:
+        // Room for less than the restart's heads, or just for them; the box stays up across
+        // the next limit.
+        e.value = std::uniform_int_distribution<std::uint32_t>(0, 12)(random) * 1000;
+        e.seconds = std::uniform_int_distribution<std::uint32_t>(2, 6)(random) * 1000;
+        s.diskFull = true;
+        break;
+    case Kind::TerminateAtRestart: {
+        static constexpr std::uint32_t kAfterMs[] = {0, 20, 100, 300};
+        e.value = kAfterMs[std::uniform_int_distribution<std::size_t>(0, std::size(kAfterMs) - 1)(random)];
+        s.program = P::Idle;
+        s.diskFull = false;
+        break;
+    }
+    case Kind::StopThenExit:
+        s.program = P::Idle;
+        s.diskFull = false;
+        break;
+    default:
+        Follow(s, e, random);
+        break;
+    }
+}
+
 } // namespace
+
+double SoakPlan::DrawnRate(std::uint64_t seed)
+{
+    static constexpr double kRates[] = {200, 300, 500, 1000, 2000, 3000, 5000};
+    std::mt19937_64 random(seed * 0xD1B54A32D192ED03ull + 7);
+    return kRates[std::uniform_int_distribution<std::size_t>(0, std::size(kRates) - 1)(random)];
+}
+
+std::size_t SoakPlan::DrawnEvents(std::uint64_t seed)
+{
+    std::mt19937_64 random(seed * 0xD1B54A32D192ED03ull + 11);
+    return std::uniform_int_distribution<std::size_t>(12, 24)(random);
+}
+
+SoakPlan SoakPlan::DrawWidened(std::uint64_t seed, const Shape& shape)
+{
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 3);
+    SoakPlan plan;
+    // The save folder as people name them, now and then.
+    switch (std::uniform_int_distribution<int>(0, 19)(random)) {
+    case 0: case 1: case 2: plan.folder_ = {SaveFolder::Kind::Long, std::uniform_int_distribution<std::uint32_t>(220, 300)(random)}; break;
+    case 3: case 4: case 5: plan.folder_ = {SaveFolder::Kind::NotAscii, std::uniform_int_distribution<std::uint32_t>(100, 160)(random)}; break;
+    case 6: case 7: plan.folder_ = {SaveFolder::Kind::Hash, 0}; break;
+    default: break;
+    }
+    PlanState state;
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < shape.events; ++i) {
+        SoakEvent e;
+        e.kind = Pick(random, WideChoices(state));
+        const bool wasPrepared = state.program == PlanState::Program::Prepared;
+        std::uint32_t gap = std::uniform_int_distribution<std::uint32_t>(300, 2500)(random);
+        if (!wasPrepared && state.program == PlanState::Program::Running && state.restartPulses != 0 &&
+            (e.kind == Kind::StopYes || e.kind == Kind::StopNo || e.kind == Kind::StopEscape)) {
+            const double period = state.restartPulses / shape.hitsPerSecond * 1000;
+            const int k = std::uniform_int_distribution<int>(1, 2)(random);
+            gap = static_cast<std::uint32_t>(std::max(100.0, k * period + std::uniform_int_distribution<int>(-150, 150)(random)));
+        }
+        at += gap;
+        e.atMs = at;
+        WideFollow(state, e, random);
+        if (e.kind == Kind::SecondRecords || e.kind == Kind::SecondReviews)
+            e.restart = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        plan.events_.push_back(e);
+    }
+    return plan;
+}
 
 SoakPlan SoakPlan::Draw(std::uint64_t seed, const Shape& shape)
 {
+    if (Widened(seed))
+        return DrawWidened(seed, shape);
     std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 1);
     SoakPlan plan;
     PlanState state;
@@ -161,7 +271,7 @@ bool SoakPlan::Read(const std::string& text, SoakPlan& plan, std::string& error)
         e.atMs = static_cast<std::uint32_t>(seconds * 1000 + 0.5);
         bool named = false;
         if (words >> unit >> name && unit == "s") {
-            for (int k = 0; k <= static_cast<int>(Kind::Kill) && !named; ++k) {
+            for (int k = 0; k <= static_cast<int>(Kind::SecondOnSameModule) && !named; ++k) {
                 if (name == SoakEvent::Name(static_cast<Kind>(k))) {
                     e.kind = static_cast<Kind>(k);
                     named = true;
@@ -172,9 +282,10 @@ bool SoakPlan::Read(const std::string& text, SoakPlan& plan, std::string& error)
             std::uint32_t value = 0;
             const bool counted = word.find('=') != std::string::npos &&
                                  std::sscanf(word.c_str() + word.find('=') + 1, "%u", &value) == 1;
-            if (counted && (word.rfind("pulses=", 0) == 0 || word.rfind("free=", 0) == 0 || word.rfind("name=", 0) == 0))
+            if (counted && (word.rfind("pulses=", 0) == 0 || word.rfind("free=", 0) == 0 || word.rfind("name=", 0) == 0 ||
+                            word.rfind("after=", 0) == 0))
                 e.value = value;
-            else if (counted && word.rfind("seconds=", 0) == 0)
+            else if (counted && (word.rfind("seconds=", 0) == 0 || word.rfind("hold=", 0) == 0))
                 e.seconds = value;
             else if (word == "restart" || word == "same-location")
                 e.restart = true;
@@ -196,6 +307,12 @@ bool SoakPlan::Read(const std::string& text, SoakPlan& plan, std::string& error)
 std::string SoakPlan::Text() const
 {
     std::string text;
+    switch (folder_.kind) {
+    case SaveFolder::Kind::Long: text += "  save folder: long, " + std::to_string(folder_.length) + " characters to a data file's name\n"; break;
+    case SaveFolder::Kind::NotAscii: text += "  save folder: letters outside ASCII, " + std::to_string(folder_.length) + " characters to a data file's name\n"; break;
+    case SaveFolder::Kind::Hash: text += "  save folder: a \"#\" in its name\n"; break;
+    case SaveFolder::Kind::Plain: break;
+    }
     for (const SoakEvent& e : events_)
         text += "  " + e.Text() + "\n";
     return text;

@@ -1,11 +1,14 @@
 #include "SoakProgram.h"
 
+#include "GroupFileKeeper.h"
 #include "SteadyMs.h"
 
+#include "common/CfgText.h"
 #include "common/ui/DialogRunner.h"
 #include "driver/Pelkor.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/lib/KernelFactory.h"
@@ -33,6 +36,7 @@
 #include <QSettings>
 #include <QSocketNotifier>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,6 +110,10 @@ int SoakProgram::Run()
     options.commandLine = options_.config.string();
     if (!options_.lfg.empty())
         options.commandLine += " " + options_.lfg.string();
+    // Every measurement's group file is kept as the next one empties it.
+    if (!options_.lfg.empty())
+        GroupFileKeeper::Keep("Located.qrd", options_.folder / "groups");
+    prompt_.SetRecording([this] { return fs::path(Recording()).filename().string(); });
     CMainApp program(options);
     program_ = &program;
     input_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -115,6 +123,7 @@ int SoakProgram::Run()
     Log("program " + options_.role + " starts");
     const int code = program.Run();
     poll_.stop();
+    notices_.reset();
     CopyConsole();
     Log("program " + options_.role + " ends with " + std::to_string(code));
     program_ = nullptr;
@@ -171,8 +180,10 @@ void SoakProgram::Poll()
     if (host_ == nullptr && program_->MainFrame() != nullptr) {
         host_ = dynamic_cast<MainFrameHost*>(program_->Frame());
         frame_ = program_->MainFrame();
+        WatchNotices();
     }
     CopyConsole();
+    NoteRecording();
     CloseStrayDialogs();
     if (!ready_ && host_ != nullptr && frame_->isVisible()) {
         for (const std::string& line : console_)
@@ -268,13 +279,86 @@ void SoakProgram::Step(const std::string& line)
         DiskSpaceLimit::Lift();
     } else if (command == "review") {
         Review();
-    } else if (command == "finish") {
+    } else if (command == "finish" || command == "stopexit") {
         Finish();
+    } else if (command == "diskatrestart" || command == "termatrestart") {
+        PlayAtRestart(command, words);
     } else {
         Log("  unknown step");
     }
     Log("  state " + std::to_string(program_->Kernel().GetSystemState()) + ", title " +
         frame_->windowTitle().toStdString());
+    NoteRecording();
+}
+
+// An edge at the instant the next limit's restart begins: before the frame makes the
+// restart's files.
+void SoakProgram::PlayAtRestart(const std::string& command, std::istringstream& words)
+{
+    if (notices_ == nullptr) {
+        Log("  the kernel's notices are not watched: nothing to do");
+        return;
+    }
+    if (command == "diskatrestart") {
+        std::uint64_t bytes = 0;
+        int hold = 0;
+        words >> bytes >> hold;
+        notices_->AtNextRestart([this, bytes, hold] {
+            Log("the restart begins: the disk has " + std::to_string(bytes) + " bytes free, a file's error box stays up " +
+                std::to_string(hold) + " ms");
+            DiskSpaceLimit::Set(options_.dataFolder, bytes);
+            prompt_.HoldNextFileError(hold);
+        });
+        return;
+    }
+    int ms = 0;
+    words >> ms;
+    notices_->AtNextRestart([this, ms] {
+        Log("the restart begins: SIGTERM in " + std::to_string(ms) + " ms");
+        if (ms == 0)
+            ::raise(SIGTERM);
+        else
+            QTimer::singleShot(ms, [] { ::raise(SIGTERM); });
+    });
+}
+
+void SoakProgram::WatchNotices()
+{
+    notices_ = std::make_unique<SoakNotices>(
+        program_->Messenger(), program_->Kernel(), frame_->NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY,
+        [this](std::uint32_t code, std::intptr_t lParam) { OnNotice(code, lParam); },
+        [this](std::uint32_t, std::intptr_t) { NoteRecording(); });
+}
+
+// What the program said before the notice is written before it, so that the log orders it
+// before whatever the notice brings (a restart starts the modules again).
+void SoakProgram::OnNotice(std::uint32_t code, std::intptr_t lParam)
+{
+    CopyConsole();
+    if (code == KN_REPEATSYSTEM)
+        Log("notice: restart at a limit, reason " + std::to_string(lParam));
+    else if (code == KN_STOPSYSTEM)
+        Log("notice: stop, reason " + std::to_string(lParam));
+}
+
+std::string SoakProgram::Recording() const
+{
+    if (program_ == nullptr || frame_ == nullptr)
+        return {};
+    const TAG_MEAS_HEADER& header = frame_->MeasHeader();
+    return ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName);
+}
+
+// A measurement that runs (or is paused) records into the file its head names.
+void SoakProgram::NoteRecording()
+{
+    if (program_ == nullptr || program_->Kernel().GetSystemState() == 0)
+        return;
+    const std::string recording = Recording();
+    if (recording.empty() || recording == noted_)
+        return;
+    noted_ = recording;
+    Log("recording: " + recording);
 }
 
 int SoakProgram::NeededCommand(const std::string& step)
@@ -434,13 +518,7 @@ void SoakProgram::CheckStoppedLater()
     });
 }
 
-void SoakProgram::Log(const std::string& line)
-{
-    const std::int64_t ms = SteadyMs() % 100000000;
-    char at[32];
-    std::snprintf(at, sizeof at, "[%lld] ", static_cast<long long>(ms));
-    prompt_.Told(at + line);
-}
+void SoakProgram::Log(const std::string& line) { prompt_.Told(line); }
 
 // The console's lines since the last look, written to the log: the console trims its oldest
 // lines, so the new ones are those past the longest end of the old lines that begins the new.

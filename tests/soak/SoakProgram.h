@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoakNotices.h"
 #include "SoakPrompt.h"
 
 #include "kernel/core/IFileChooser.h"
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,14 @@ class QSocketNotifier;
 // the soak run) or as a script given at start, one after another:
 //   new PULSES SECONDS RESTART NUMBER   New Measurement into Tank#NUMBER (0: the next free one)
 //   start | pause | continue | stop yes|no|escape | newwhile
-//   diskfull BYTES | diskfreed | review | wait MS | finish
-// It says "ready" on its output once the boards have come in, and writes every step and what
-// the program told (boxes, the console's lines) to its log.
+//   diskfull BYTES | diskfreed | review | wait MS | finish (Stop, then Exit) | stopexit (the same,
+//   at once, as the plan's step)
+//   diskatrestart BYTES HOLD   at the next limit's restart the disk has BYTES free, and the box
+//                              of the file error it meets stays up HOLD ms
+//   termatrestart MS           SIGTERM to the program MS ms after the next limit's restart began
+// It says "ready" on its output once the boards have come in, and writes every step, what
+// the program told (boxes, the console's lines), the kernel's limit notices and each
+// recording it makes to its log, each line with its moment.
 class SoakProgram : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +81,14 @@ private:
     void Log(const std::string& line);
     void CopyConsole();
     int NextFreeNumber() const;
+    // Takes the kernel's notices on their way to the frame, once the frame is up.
+    void WatchNotices();
+    void OnNotice(std::uint32_t code, std::intptr_t lParam);
+    // The data file of the program's current (or last) measurement, as its head names it.
+    std::string Recording() const;
+    // Writes the recording to the log when it is a new one.
+    void NoteRecording();
+    void PlayAtRestart(const std::string& command, std::istringstream& words);
 
     Options options_;
     SoakPrompt prompt_;
@@ -98,4 +114,6 @@ private:
     std::int64_t holdSince_ = 0;
     std::uint32_t pendingSeconds_ = 0;
     std::vector<std::string> console_;
+    std::unique_ptr<SoakNotices> notices_;
+    std::string noted_; // the last recording written to the log
 };

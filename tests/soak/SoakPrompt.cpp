@@ -1,5 +1,12 @@
 #include "SoakPrompt.h"
 
+#include "SteadyMs.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <utility>
+
 namespace {
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -20,23 +27,41 @@ void SoakPrompt::AnswerNextStop(int answer)
     stopAnswers_.push_back(answer);
 }
 
+void SoakPrompt::HoldNextFileError(int ms)
+{
+    std::lock_guard lock(mutex_);
+    holdFileErrorMs_ = ms;
+}
+
 void SoakPrompt::Told(const std::string& line)
 {
     std::lock_guard lock(mutex_);
     if (log_ == nullptr)
         return;
-    std::fprintf(log_, "%s\n", line.c_str());
+    std::fprintf(log_, "[%lld] %s\n", static_cast<long long>(SteadyMs()), line.c_str());
     std::fflush(log_);
 }
 
 int SoakPrompt::messageBox(const std::string& text, const std::string&, unsigned type)
 {
-    const int answer = AnswerTo(text, type);
     std::string flat = text;
     for (char& c : flat)
         if (c == '\n')
             c = ' ';
-    Told("box: " + flat + " -> " + std::to_string(answer));
+    const std::string recording = recording_ ? recording_() : std::string();
+    int hold = 0;
+    if (Has(text, "Error accessing file")) {
+        std::lock_guard lock(mutex_);
+        hold = std::exchange(holdFileErrorMs_, 0);
+    }
+    if (hold > 0) {
+        Told("box (" + recording + ") stays up " + std::to_string(hold) + " ms: " + flat);
+        QEventLoop loop;
+        QTimer::singleShot(hold, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const int answer = AnswerTo(text, type);
+    Told("box (" + recording + "): " + flat + " -> " + std::to_string(answer));
     return answer;
 }
 

@@ -1,8 +1,10 @@
 #include "SoakRun.h"
 
+#include "GroupFileKeeper.h"
 #include "SteadyMs.h"
 
 #include "LinearSchemeFiles.h"
+#include "platform/BinaryFile.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -52,7 +54,39 @@ SoakRun::SoakRun(Options options)
     : options_(std::move(options)),
       plan_(options_.plan != nullptr ? *options_.plan : SoakPlan::Draw(options_.seed, options_.shape))
 {
-    data_ = options_.folder / "data";
+    data_ = DataFolder();
+}
+
+// The plan's save folder: plain, or as people name them, a long name (each part of it well
+// within what a folder's name may be), letters outside ASCII, a "#".
+fs::path SoakRun::DataFolder() const
+{
+    const SoakPlan::SaveFolder& folder = plan_.Folder();
+    const fs::path run = options_.folder;
+    // A data file's name in the folder: "/Tank#01.qrd".
+    constexpr std::size_t kFileName = 12;
+    // Parts of `letter` under `path` until a data file's full name in it has `characters`
+    // (`extra`: bytes of the path that are not characters of their own).
+    const auto grow = [&](fs::path path, std::size_t characters, std::size_t extra, char letter) {
+        for (std::size_t have = path.u8string().size() - extra; have + kFileName + 1 < characters;) {
+            const std::size_t part = std::min<std::size_t>(200, characters - kFileName - have - 1);
+            path /= std::string(part, letter);
+            have += part + 1;
+        }
+        return path;
+    };
+    switch (folder.kind) {
+    case SoakPlan::SaveFolder::Kind::Long:
+        return grow(run / "long", folder.length, 0, 'd');
+    case SoakPlan::SaveFolder::Kind::NotAscii:
+        // The two letters outside ASCII take two bytes each.
+        return grow(run / fs::path(u8"Prüfstand Süd"), folder.length, 2, 'x');
+    case SoakPlan::SaveFolder::Kind::Hash:
+        return run / "run#7 data";
+    case SoakPlan::SaveFolder::Kind::Plain:
+        break;
+    }
+    return run / "data";
 }
 
 SoakRun::~SoakRun()
@@ -102,6 +136,9 @@ bool SoakRun::StartEmulator(Emulator& e, std::uint64_t seed, bool withHits)
     journals_.push_back(journal);
     if (&e == &emulatorA_)
         journalsOfA_.push_back(e.journal);
+    // A second program's own modules.
+    if (&e == &emulatorB_ && !programs_.empty() && programs_.back().role != "a")
+        programs_.back().journals.push_back(e.journal);
     if (!e.process.Start(argv, options_.folder / "emulator.err")) {
         Fail("the module emulator did not start");
         return false;
@@ -130,6 +167,7 @@ void SoakRun::StopEmulator(Emulator& e)
 
 bool SoakRun::StartProgram()
 {
+    programs_.front().lives.push_back({SteadyMs()});
     std::vector<std::string> argv = {options_.self, "--program", "--role", "a", "--folder", options_.folder.string(),
                                      "--data", data_.string(), "--config", (options_.folder / "sorvik-a.cfg").string(),
                                      "--lfg", (options_.folder / "deck.lfg").string(), "--address", emulatorA_.address,
@@ -161,12 +199,12 @@ std::pair<std::size_t, std::uint32_t> SoakRun::LatestAcquisition() const
     return {0, 0};
 }
 
-void SoakRun::NoteKilledAcquisition()
+void SoakRun::EndLife(Program& program, bool killed)
 {
-    // Let the emulator write what its socket took before the program died.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (const auto latest = LatestAcquisition(); latest.second != 0)
-        killedAcquisitions_.insert(latest);
+    if (program.lives.empty() || program.lives.back().endMs != SoakCheck::Life{}.endMs)
+        return;
+    program.lives.back().endMs = SteadyMs();
+    program.lives.back().killed = killed;
 }
 
 void SoakRun::StopProgram(int signal)
@@ -174,11 +212,10 @@ void SoakRun::StopProgram(int signal)
     if (!program_.Running())
         return;
     program_.Signal(signal);
-    if (signal == SIGKILL) {
-        killed_ = true;
-        NoteKilledAcquisition();
-    }
+    if (signal == SIGKILL)
+        EndLife(programs_.front(), true);
     const auto status = program_.WaitExit(60000);
+    EndLife(programs_.front(), false);
     if (!status) {
         Fail(std::string("the program did not end within 60 s of ") + (signal == SIGTERM ? "SIGTERM" : "SIGKILL"));
         program_.Kill();
@@ -189,6 +226,22 @@ void SoakRun::StopProgram(int signal)
     if (!expected)
         Fail("the program ended with " + Status(*status) + " after " + (signal == SIGTERM ? "SIGTERM" : "SIGKILL") +
              " (see program-a.err)");
+}
+
+void SoakRun::AwaitEndAndRestart(int timeoutMs, const std::string& why)
+{
+    auto status = program_.WaitExit(timeoutMs);
+    if (!status) {
+        Note("the program did not end within " + std::to_string(timeoutMs / 1000) + " s of " + why + ": SIGTERM");
+        StopProgram(SIGTERM);
+    } else {
+        EndLife(programs_.front(), false);
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            Fail("the program ended with " + Status(*status) + " after " + why + " (see program-a.err)");
+        else
+            Note("the program ended after " + why);
+    }
+    StartProgram();
 }
 
 fs::path SoakRun::NewestRecording() const
@@ -229,11 +282,17 @@ void SoakRun::StartSecond(const SoakEvent& e)
     EndSecond();
     ++seconds_;
     const std::string role = "b" + std::to_string(seconds_);
-    emulatorB_.address = Address(1);
-    emulatorB_.port = 0;
     const bool records = e.kind == Kind::SecondRecords;
-    if (!StartEmulator(emulatorB_, options_.seed * 100000 + 50000 + seconds_ * 1000, records))
-        return;
+    programs_.push_back({role, {}, e.restart && e.kind != Kind::SecondOnSameModule, {}});
+    // On the first program's own modules, or on modules of its own.
+    secondOnOurModules_ = e.kind == Kind::SecondOnSameModule;
+    Emulator& modules = secondOnOurModules_ ? emulatorA_ : emulatorB_;
+    if (!secondOnOurModules_) {
+        emulatorB_.address = Address(1);
+        emulatorB_.port = 0;
+        if (!StartEmulator(emulatorB_, options_.seed * 100000 + 50000 + seconds_ * 1000, records))
+            return;
+    }
     std::string script;
     if (records)
         script = "new 0 0 0 " + std::to_string(e.value != 0 ? NextNumber() : 0) + ";start;wait 3000;stop yes;wait 300;finish";
@@ -241,17 +300,17 @@ void SoakRun::StartSecond(const SoakEvent& e)
         script = "review;wait 2000;finish";
     std::vector<std::string> argv = {options_.self, "--program", "--role", role, "--folder", options_.folder.string(),
                                      "--data", data_.string(), "--config", (options_.folder / ("sorvik-" + role + ".cfg")).string(),
-                                     "--address", emulatorB_.address, "--port", std::to_string(emulatorB_.port),
+                                     "--address", modules.address, "--port", std::to_string(modules.port),
                                      "--script", script};
-    if (e.restart) {
+    if (e.restart && !secondOnOurModules_) {
         argv.push_back("--lfg");
         argv.push_back((options_.folder / "deck.lfg").string());
     }
-    toldLogs_.push_back(options_.folder / ("told-" + role + ".log"));
     if (!second_.Start(argv, options_.folder / ("program-" + role + ".err")))
         Fail("the second program did not start");
     else
-        Note("second program " + role + ": " + script);
+        programs_.back().lives.push_back({SteadyMs()});
+    Note("second program " + role + (secondOnOurModules_ ? " on the first one's modules" : "") + ": " + script);
 }
 
 void SoakRun::EndSecond()
@@ -264,8 +323,11 @@ void SoakRun::EndSecond()
         } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             Fail("the second program ended with " + Status(*status) + " (see its .err)");
         }
+        EndLife(programs_.back(), false);
     }
-    StopEmulator(emulatorB_);
+    if (!secondOnOurModules_)
+        StopEmulator(emulatorB_);
+    secondOnOurModules_ = false;
 }
 
 void SoakRun::Locate()
@@ -275,6 +337,10 @@ void SoakRun::Locate()
         Note("no recording to locate");
         return;
     }
+    // The batch locator writes over the group's last file when no program records into it:
+    // that file is kept first, as the programs keep each one they empty.
+    if (const fs::path group = data_ / "Located.qrd"; !BinaryFile::IsRecordedInto(group))
+        GroupFileKeeper::CopyAside(group, options_.folder / "groups");
     ChildProcess locate;
     locate.Start({options_.locateFile, "--lfg", (options_.folder / "deck.lfg").string(), "--data", recording.string(),
                   "--out", data_.string(), "--config", (options_.folder / "sorvik-a.cfg").string()},
@@ -315,7 +381,8 @@ void SoakRun::DeleteLive()
     }
     std::error_code ec;
     if (fs::remove(recording, ec)) {
-        deleted_[recording] = LatestAcquisition();
+        const auto [journal, acquisition] = LatestAcquisition();
+        deleted_[recording] = {SteadyMs(), {journal, acquisition}};
         Note("deleted " + recording.filename().string());
     }
 }
@@ -338,7 +405,8 @@ void SoakRun::PlayEvent(const SoakEvent& e)
     case Kind::DiskFull: program_.WriteLine("diskfull " + std::to_string(e.value)); break;
     case Kind::DiskFreed: program_.WriteLine("diskfreed"); break;
     case Kind::SecondRecords:
-    case Kind::SecondReviews: StartSecond(e); break;
+    case Kind::SecondReviews:
+    case Kind::SecondOnSameModule: StartSecond(e); break;
     case Kind::SecondLocates: Locate(); break;
     case Kind::LinkLost:
         StopEmulator(emulatorA_);
@@ -354,17 +422,34 @@ void SoakRun::PlayEvent(const SoakEvent& e)
         StopProgram(e.kind == Kind::Terminate ? SIGTERM : SIGKILL);
         StartProgram();
         break;
+    case Kind::DiskFullAtRestart:
+        program_.WriteLine("diskatrestart " + std::to_string(e.value) + " " + std::to_string(e.seconds));
+        break;
+    case Kind::TerminateAtRestart:
+        // The next limit's restart comes within its limit's time (a pulse limit's at the
+        // modules' rate); a measurement paused meanwhile gets its SIGTERM from here.
+        program_.WriteLine("termatrestart " + std::to_string(e.value));
+        AwaitEndAndRestart(20000, "SIGTERM at a restart");
+        break;
+    case Kind::StopThenExit:
+        program_.WriteLine("stopexit");
+        AwaitEndAndRestart(60000, "Stop and Exit");
+        break;
     }
 }
 
 SoakCheck SoakRun::Play()
 {
     startMs_ = SteadyMs();
+    const std::int64_t wallMinusSteady = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count() -
+                                         SteadyMs();
     fs::remove_all(options_.folder);
     fs::create_directories(data_);
+    programs_.push_back({"a", {}, true, {}});
     loc_test::WriteLfg(options_.folder / "deck.lfg", {loc_test::DeckPlate((data_ / "Located.qrd").string())},
                        options_.channels);
-    toldLogs_.push_back(options_.folder / "told-a.log");
     emulatorA_.address = Address(0);
     if (StartEmulator(emulatorA_, options_.seed * 100000, true) && StartProgram()) {
         std::uint32_t previous = 0;
@@ -373,6 +458,7 @@ SoakCheck SoakRun::Play()
             previous = e.atMs;
             // A program that ended by itself (a crash) is said, and started again.
             if (const auto status = program_.WaitExit(0)) {
+                EndLife(programs_.front(), true);
                 Fail("the program ended by itself with " + Status(*status) + " (see program-a.err)");
                 StartProgram();
             }
@@ -391,22 +477,26 @@ SoakCheck SoakRun::Play()
         } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             Fail("the program ended with " + Status(*status) + " at Exit (see program-a.err)");
         }
+        EndLife(programs_.front(), !status.has_value());
     }
     EndSecond();
     StopEmulator(emulatorA_);
 
     SoakCheck::Inputs inputs;
+    inputs.runFolder = options_.folder;
     inputs.dataFolder = data_;
     inputs.journals = journals_;
-    inputs.toldLogs = toldLogs_;
-    inputs.killedAcquisitions = killedAcquisitions_;
-    inputs.killed = killed_;
+    programs_.front().journals = journalsOfA_;
+    for (const Program& p : programs_)
+        inputs.programs.push_back({p.role, options_.folder / ("told-" + p.role + ".log"), p.journals, p.located, p.lives});
     inputs.deleted = deleted_;
+    inputs.groupsFolder = options_.folder / "groups";
     inputs.locatedFile = data_ / "Located.qrd";
     inputs.lfg = options_.folder / "deck.lfg";
     inputs.config = options_.folder / "sorvik-a.cfg";
     inputs.locateProgram = options_.locateFile;
     inputs.scratch = options_.folder / "located-again";
+    inputs.wallMinusSteadyMs = wallMinusSteady;
     SoakCheck check = SoakCheck::Run(inputs);
     check.failures.insert(check.failures.begin(), failures_.begin(), failures_.end());
     return check;

@@ -50,8 +50,23 @@ private:
         std::size_t journal = 0;
     };
 
+    // A program of the run, as the check hears of it.
+    struct Program {
+        std::string role;
+        std::vector<std::size_t> journals;
+        bool located = false;
+        std::vector<SoakCheck::Life> lives;
+    };
+
     void Note(const std::string& line);
     void Fail(const std::string& line);
+    // The save folder the plan names, under the run's folder.
+    std::filesystem::path DataFolder() const;
+    // The program's life ends now (it was killed, or ended).
+    void EndLife(Program& program, bool killed);
+    // Waits for the program to end by itself after a step that ends it, SIGTERM after the
+    // time; then starts it again.
+    void AwaitEndAndRestart(int timeoutMs, const std::string& why);
     bool StartEmulator(Emulator& e, std::uint64_t seed, bool withHits);
     void StopEmulator(Emulator& e);
     bool StartProgram();
@@ -63,7 +78,6 @@ private:
     void DeleteLive();
     // The acquisition whose hits the modules sent last (journal, acquisition; 0 for none).
     std::pair<std::size_t, std::uint32_t> LatestAcquisition() const;
-    void NoteKilledAcquisition();
     std::filesystem::path NewestRecording() const;
     std::filesystem::path LiveRecording() const;
     int NextNumber() const;
@@ -77,16 +91,16 @@ private:
     std::vector<std::filesystem::path> journals_;
     // The journals of the program's modules, one for each time they came (back) up.
     std::vector<std::size_t> journalsOfA_;
-    std::vector<std::filesystem::path> toldLogs_;
-    std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions_;
-    bool killed_ = false;
-    // Data files deleted under the program, each with the acquisition under way then.
-    std::map<std::filesystem::path, std::pair<std::size_t, std::uint32_t>> deleted_;
+    // The operator's program first, then each second program.
+    std::vector<Program> programs_;
+    // Data files deleted under the program, each with when, and the acquisition under way then.
+    std::map<std::filesystem::path, SoakCheck::Deleted> deleted_;
     Emulator emulatorA_;
     Emulator emulatorB_;
     ChildProcess program_;
     ChildProcess second_;
     int seconds_ = 0; // second programs started
+    bool secondOnOurModules_ = false;
     bool linkLost_ = false;
     std::int64_t startMs_ = 0;
 };

@@ -35,9 +35,11 @@ void Usage(std::FILE* out)
                  "       soak-operator --seconds T [--seed S]  runs of seeds S, S+1, ... until T seconds\n"
                  "                                            have passed (default S: from the clock)\n"
                  "       soak-operator --plan S               prints the plan of seed S\n"
-                 "       soak-operator --survey N             the kinds of event each seed from 1 to N reaches\n"
-                 "  --events N   events per run (default 12)\n"
-                 "  --rate R     hits per second and channel of the modules (default 200)\n"
+                 "       soak-operator --survey N [--seed S]  the kinds of event each of N seeds from S (default 1)\n"
+                 "                                            reaches\n"
+                 "  --events N   events per run (default 12; a seed from 1000000 on draws 12 to 24)\n"
+                 "  --rate R     hits per second and channel of the modules (default 200; a seed from\n"
+                 "               1000000 on draws 200 to 5000)\n"
                  "  --jobs J     runs side by side (default 1)\n"
                  "  --out DIR    the runs' folders (default: a new folder under the temporary folder)\n"
                  "  --keep       keep the folders of runs that passed too\n"
@@ -45,19 +47,34 @@ void Usage(std::FILE* out)
                  "                 the seed drawing the modules' hits only\n"
                  "  --average-ms M  the modules' averaging period (default 500; the measurement's\n"
                  "                 interval is 1 s, and its time limits count the modules' periods)\n"
+                 "Seeds from 1000000 on draw the wider plans (limits from 300 to 5000 pulses, the disk full\n"
+                 "at a restart's heads, SIGTERM at a restart, Stop then Exit, a second program on the same\n"
+                 "modules, save folders as people name them); seeds below keep the plans they always drew.\n"
                  "Needs an X server (DISPLAY). A failed run prints its seed, its events, what happened\n"
                  "and what broke the rule, and keeps its folder. Status 1 when any run failed.\n");
 }
 
 struct Totals {
     std::uint64_t runs = 0, events = 0, failedRuns = 0;
-    SoakCheck::Figures figures;
+    SoakFigures figures;
     std::vector<std::uint64_t> failedSeeds;
 };
+
+// "1000 sent: 900 in files, 60 told, 30 with a killed program, 10 after a limit".
+std::string SumsText(const SoakFigures::Sums& s)
+{
+    std::string text = std::to_string(s.sent) + " sent: " + std::to_string(s.inFiles) + " in files, " +
+                       std::to_string(s.told) + " told as not written, " + std::to_string(s.lostAtKill) +
+                       " gone with a killed program, " + std::to_string(s.afterLimit) + " after a limit";
+    if (s.unaccounted != 0)
+        text += ", " + std::to_string(s.unaccounted) + " UNACCOUNTED";
+    return text;
+}
 
 struct Settings {
     SoakPlan::Shape shape;
     double rate = 200;
+    bool rateGiven = false, eventsGiven = false;
     fs::path out;
     bool keep = false;
     std::string self;
@@ -76,8 +93,13 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     options.emulator = MODULE_EMULATOR_PROGRAM;
     options.locateFile = LOCATE_FILE_PROGRAM;
     options.shape = settings.shape;
-    options.shape.hitsPerSecond = settings.rate * options.channels;
-    options.ratePerChannel = settings.rate;
+    // A widened seed draws its rate and its number of events, unless they are given.
+    const bool widened = SoakPlan::Widened(seed) && !settings.plan;
+    const double rate = widened && !settings.rateGiven ? SoakPlan::DrawnRate(seed) : settings.rate;
+    if (widened && !settings.eventsGiven)
+        options.shape.events = SoakPlan::DrawnEvents(seed);
+    options.shape.hitsPerSecond = rate * options.channels;
+    options.ratePerChannel = rate;
     options.addressSalt = salt;
     options.plan = settings.plan ? &*settings.plan : nullptr;
     options.averageMs = settings.averageMs;
@@ -89,15 +111,13 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     ++totals.runs;
     totals.events += run.Plan().Events().size();
     totals.figures.Add(check.figures);
-    const SoakCheck::Figures& f = check.figures;
-    std::printf("seed %llu: %s, %zu events, %llu hits sent, %llu in %llu data files, %llu told as not written, "
-                "%llu lost with a killed program, %llu after a limit, %llu waveforms, %llu marked hits without theirs (%.0f s)\n",
+    const SoakFigures& f = check.figures;
+    std::printf("seed %llu: %s, %zu events at %.0f hits/s per channel, %llu data files, %llu group files compared "
+                "(%.0f s)\n  hits %s\n  waveforms %s\n",
                 static_cast<unsigned long long>(seed), check.failures.empty() ? "passed" : "FAILED",
-                run.Plan().Events().size(), static_cast<unsigned long long>(f.hitsSent),
-                static_cast<unsigned long long>(f.hitsInFiles), static_cast<unsigned long long>(f.dataFiles),
-                static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
-                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
-                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), seconds);
+                run.Plan().Events().size(), rate, static_cast<unsigned long long>(f.dataFiles),
+                static_cast<unsigned long long>(f.groupFiles), seconds, SumsText(f.hits).c_str(),
+                SumsText(f.waves).c_str());
     if (!check.failures.empty()) {
         ++totals.failedRuns;
         totals.failedSeeds.push_back(seed);
@@ -129,12 +149,14 @@ std::vector<std::uint64_t> ParseSeeds(const std::string& text)
     return seeds;
 }
 
-int Survey(std::uint64_t last, const SoakPlan::Shape& shape)
+int Survey(std::uint64_t first, std::uint64_t count, SoakPlan::Shape shape)
 {
-    for (std::uint64_t seed = 1; seed <= last; ++seed) {
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        if (SoakPlan::Widened(seed))
+            shape.events = SoakPlan::DrawnEvents(seed);
         const SoakPlan plan = SoakPlan::Draw(seed, shape);
         std::printf("%llu:", static_cast<unsigned long long>(seed));
-        for (int k = 0; k <= static_cast<int>(SoakEvent::Kind::Kill); ++k)
+        for (int k = 0; k <= static_cast<int>(SoakEvent::Kind::SecondOnSameModule); ++k)
             if (plan.Has(static_cast<SoakEvent::Kind>(k)))
                 std::printf(" %s", SoakEvent::Name(static_cast<SoakEvent::Kind>(k)));
         std::printf("\n");
@@ -184,6 +206,8 @@ int main(int argc, char** argv)
     double seconds = 0;
     std::uint64_t firstSeed = static_cast<std::uint64_t>(std::time(nullptr));
     unsigned jobs = 1;
+    std::uint64_t survey = 0;
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -196,15 +220,24 @@ int main(int argc, char** argv)
             seconds = std::atof(argv[++i]);
         } else if (arg == "--seed" && hasValue) {
             firstSeed = std::stoull(argv[++i]);
+            seedGiven = true;
         } else if (arg == "--plan" && hasValue) {
-            std::printf("%s", SoakPlan::Draw(std::stoull(argv[++i]), settings.shape).Text().c_str());
+            const std::uint64_t seed = std::stoull(argv[++i]);
+            SoakPlan::Shape shape = settings.shape;
+            if (SoakPlan::Widened(seed) && !settings.eventsGiven)
+                shape.events = SoakPlan::DrawnEvents(seed);
+            if (SoakPlan::Widened(seed))
+                std::printf("  modules at %.0f hits/s per channel unless --rate is given\n", SoakPlan::DrawnRate(seed));
+            std::printf("%s", SoakPlan::Draw(seed, shape).Text().c_str());
             return 0;
         } else if (arg == "--survey" && hasValue) {
-            return Survey(std::stoull(argv[++i]), settings.shape);
+            survey = std::stoull(argv[++i]);
         } else if (arg == "--events" && hasValue) {
             settings.shape.events = std::stoul(argv[++i]);
+            settings.eventsGiven = true;
         } else if (arg == "--rate" && hasValue) {
             settings.rate = std::atof(argv[++i]);
+            settings.rateGiven = true;
         } else if (arg == "--jobs" && hasValue) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--out" && hasValue) {
@@ -230,6 +263,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (survey != 0)
+        return Survey(seedGiven ? firstSeed : 1, survey, settings.shape);
     if (seeds.empty() && seconds <= 0) {
         Usage(stderr);
         return 2;
@@ -275,15 +310,12 @@ int main(int argc, char** argv)
         });
     for (std::thread& t : workers)
         t.join();
-    const SoakCheck::Figures& f = totals.figures;
-    std::printf("soak: %llu runs, %llu events, %llu hits sent, %llu hits in files, %llu told as not written, "
-                "%llu lost with a killed program, %llu sent after a limit, %llu waveforms, %llu marked hits without "
-                "theirs, %llu failed runs\n",
+    const SoakFigures& f = totals.figures;
+    std::printf("soak: %llu runs, %llu events, %llu data files, %llu group files compared, %llu failed runs\n"
+                "  hits %s\n  waveforms %s\n",
                 static_cast<unsigned long long>(totals.runs), static_cast<unsigned long long>(totals.events),
-                static_cast<unsigned long long>(f.hitsSent), static_cast<unsigned long long>(f.hitsInFiles),
-                static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
-                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
-                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), static_cast<unsigned long long>(totals.failedRuns));
+                static_cast<unsigned long long>(f.dataFiles), static_cast<unsigned long long>(f.groupFiles),
+                static_cast<unsigned long long>(totals.failedRuns), SumsText(f.hits).c_str(), SumsText(f.waves).c_str());
     if (!totals.failedSeeds.empty()) {
         std::printf("failed seeds:");
         for (std::uint64_t s : totals.failedSeeds)

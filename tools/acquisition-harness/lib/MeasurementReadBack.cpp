@@ -49,7 +49,7 @@ std::string Name(const char* field)
 
 } // namespace
 
-bool MeasurementReadBack::HitKey::operator<(const HitKey& o) const
+bool MeasurementReadBack::Stamp::operator<(const Stamp& o) const
 {
     return std::tie(channel, sec, usec) < std::tie(o.channel, o.sec, o.usec);
 }
@@ -177,7 +177,7 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
                 waveformsPerChannel.resize(channel + 1);
             ++waveformsPerChannel[channel];
         }
-        const HitKey key{static_cast<std::uint32_t>(wave.channel), wave.time.sec,
+        const Stamp key{static_cast<std::uint32_t>(wave.channel), wave.time.sec,
                          static_cast<std::uint32_t>(wave.time.usec)};
         if (std::binary_search(markedHits_.begin(), markedHits_.end(), key))
             ++waveformsWithMarkedHit;
@@ -185,7 +185,7 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
         at += sizeof wave + bytes;
     }
     std::sort(waveKeys_.begin(), waveKeys_.end());
-    for (const HitKey& hit : markedHits_)
+    for (const Stamp& hit : markedHits_)
         if (!std::binary_search(waveKeys_.begin(), waveKeys_.end(), hit))
             ++markedHitsWithoutWaveform;
     oscRead_ = true;

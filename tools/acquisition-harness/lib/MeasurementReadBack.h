@@ -50,6 +50,14 @@ public:
     TAG_SDO_HDR sdoHeader{};
     // What the heads got wrong, one line each; empty when they are right.
     std::vector<std::string> faults;
+    // A waveform's (or hit's) channel and time, as the files stamp it.
+    struct Stamp {
+        std::uint32_t channel, sec, usec;
+        bool operator<(const Stamp& o) const;
+    };
+    // The waveform file's waveforms, by channel and time.
+    const std::vector<Stamp>& WaveStamps() const { return waveKeys_; }
+
     // The measurement was started and never stopped (its program ended before Stop), and no
     // measurement records into the data file now: its heads hold no stop time and no counts,
     // and its counts are what the files hold. Told once among the faults, instead of
@@ -62,12 +70,8 @@ private:
     void checkHeads(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile);
     std::string notClosedLine() const;
 
-    struct HitKey {
-        std::uint32_t channel, sec, usec;
-        bool operator<(const HitKey& o) const;
-    };
-    std::vector<HitKey> markedHits_;
-    std::vector<HitKey> waveKeys_;
+    std::vector<Stamp> markedHits_;
+    std::vector<Stamp> waveKeys_;
     bool dataRead_ = false;
     bool oscRead_ = false;
     bool oscExpected_ = true;
