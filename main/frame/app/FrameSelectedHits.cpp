@@ -1,7 +1,6 @@
 #include "main/frame/app/FrameSelectedHits.h"
 
 #include "common/NoValue.h"
-#include "main/datafiles/HitWaveMatch.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/Utf.h"
@@ -67,7 +66,7 @@ void FrameSelectedHits::ReadDataAt(std::uint32_t count, const std::vector<std::u
     if (group >= 0 && m_frame.shownGroup && group != m_frame.shownGroup() && m_frame.showGroup)
         m_frame.showGroup(group);
     int withWaves = 0;
-    if (!ReadHits(file, count, words, points, withWaves))
+    if (!ReadHits(file, Matcher(file.path()), count, words, points, withWaves))
         return;
     if (!m_hits.empty()) {
         StampDistances(m_hits);
@@ -84,22 +83,39 @@ void FrameSelectedHits::ReadDataAt(std::uint32_t count, const std::vector<std::u
         m_frame.markOnMaps(count, words.data());
 }
 
-bool FrameSelectedHits::ReadHits(BinaryFile& file, std::uint32_t count, const std::vector<std::uint32_t>& words,
-                                 const std::vector<PointI>& points, int& withWaves)
+const HitWaveMatcher* FrameSelectedHits::Matcher(const std::filesystem::path& dataFile)
 {
     const std::vector<TAG_SDO_WAVE>* waves = m_frame.oscOpen && m_frame.oscOpen() && m_frame.waves ? m_frame.waves()
                                                                                                   : nullptr;
+    if (waves == nullptr || waves->empty())
+        return nullptr;
+    // Which channels' hits carry the wave flag is read from the file once for each pairing of
+    // a data file and a wave list.
+    std::error_code failed;
+    MatcherKey key{dataFile, std::filesystem::file_size(dataFile, failed), {}, waves, waves->size()};
+    key.written = std::filesystem::last_write_time(dataFile, failed);
+    if (!m_matcherKey || !(*m_matcherKey == key)) {
+        m_matcher = HitWaveMatcher::ForFile(dataFile, *waves);
+        m_matcherKey = key;
+    }
+    return &m_matcher;
+}
+
+bool FrameSelectedHits::ReadHits(BinaryFile& file, const HitWaveMatcher* waves, std::uint32_t count,
+                                 const std::vector<std::uint32_t>& words, const std::vector<PointI>& points,
+                                 int& withWaves)
+{
     try {
         for (std::uint32_t i = 0; i < count; ++i) {
             TAG_EV_DATA_OUT hit{};
             file.seek(words[2 * std::size_t{i}]);
             if (!m_frame.readHit || !m_frame.readHit(file, hit))
                 continue;
+            // The file's own wave flag tells the hit's wave before the stamp sets it anew.
+            const int index = waves != nullptr ? waves->Find(hit) : -1;
             Stamp(hit, words[2 * std::size_t{i} + 1], points[i]);
             std::uint32_t wave = 0;
-            int index = 0;
-            if (waves != nullptr && !waves->empty() &&
-                FindMatchingEvent(hit, &index, waves->data(), int(waves->size())) != 0) {
+            if (index >= 0) {
                 hit.flags |= HIT_FLAG_WAVEFORM;
                 if (m_frame.showWave)
                     m_frame.showWave(std::uint32_t(index));

@@ -2,9 +2,12 @@
 
 #include "common/TagEvDataOut.h"
 #include "common/TagSdoWave.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/graphs/model/BufferStore.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,11 +70,26 @@ public:
 
 private:
     void Drop();
-    // Reads the hits; false (nothing held) on a file error.
-    bool ReadHits(BinaryFile& file, std::uint32_t count, const std::vector<std::uint32_t>& words,
-                  const std::vector<PointI>& points, int& withWaves);
+    // The pairing of the data file's hits with the open waveform file's waves; null without
+    // waves.
+    const HitWaveMatcher* Matcher(const std::filesystem::path& dataFile);
+    // Reads the hits, each paired with its wave by `waves`; false (nothing held) on a file error.
+    bool ReadHits(BinaryFile& file, const HitWaveMatcher* waves, std::uint32_t count,
+                  const std::vector<std::uint32_t>& words, const std::vector<PointI>& points, int& withWaves);
+
+    // What the matcher was made for: the data file as it stood, and the wave list.
+    struct MatcherKey {
+        std::filesystem::path dataFile;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        const std::vector<TAG_SDO_WAVE>* waves = nullptr;
+        std::size_t waveCount = 0;
+        bool operator==(const MatcherKey&) const = default;
+    };
 
     Frame m_frame;
+    HitWaveMatcher m_matcher;
+    std::optional<MatcherKey> m_matcherKey;
     std::vector<TAG_EV_DATA_OUT> m_hits;
     std::vector<std::uint32_t> m_waves;
     int m_shown = 0;

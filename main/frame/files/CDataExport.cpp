@@ -5,7 +5,7 @@
 #include "main/frame/files/RecordStreamReader.h"
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/OutputFileGuard.h"
-#include "main/datafiles/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/frame/services/LocalTime2.h"
 #include "common/CfgText.h"
 #include "common/RoundToInt.h"
@@ -64,7 +64,9 @@ struct CDataExport::State {
     std::int32_t recordGain = 0;
     ExportChannels channels;
     std::vector<double> microvolt;
+    // The waves of the waveform file open in the frame, paired with the file's hits.
     const std::vector<TAG_SDO_WAVE>* waves = nullptr;
+    HitWaveMatcher matcher;
     std::string out;  // UTF-16 bytes not yet written
     BinaryFile* output = nullptr;
     // The local time of the last record's second: records come many to a second.
@@ -182,6 +184,8 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
         for (std::size_t c = 0; c < state.channels.Count(); ++c)
             state.microvolt.push_back(MicrovoltFactor(state.channels.adcStep[c], state.channels.gainDb[c]));
         state.waves = host_.OpenWaveList();
+        if (state.waves != nullptr)
+            state.matcher = HitWaveMatcher::ForFile(input, *state.waves);
 
         const std::uint64_t length = in.length();
         const std::uint64_t start = head.firstRecord;
@@ -410,8 +414,8 @@ void CDataExport::Hit(State& state, const TAG_EV_DATA_OUT& hit, bool old)
     std::string flags = (hit.flags & HIT_FLAG_A) ? "A" : "-";
     flags += (hit.flags & HIT_FLAG_D) ? "D" : "-";
     if (!old && state.waves) {
-        int index = -1;
-        if (FindMatchingEvent(hit, &index, state.waves->data(), static_cast<int>(state.waves->size())))
+        const int index = state.matcher.Find(hit);
+        if (index >= 0)
             flags += std::to_string(index + 1);
         else
             flags += "-";

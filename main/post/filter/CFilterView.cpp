@@ -192,7 +192,7 @@ void CFilterView::AddEventRow(const TAG_EV_DATA_OUT& hit, std::uint64_t number)
                                          m_host.Services(),
                                          tables.maps,
                                          &tables.radioNumbers,
-                                         &m_source->Waves(),
+                                         &m_source->WaveMatcher(),
                                          [this](double mm) { return m_units->FormatConverted(mm, false); },
                                          text(post_ids::BAD_DATE)};
     EventListModel::Row row;

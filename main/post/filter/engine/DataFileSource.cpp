@@ -255,6 +255,7 @@ DataFileSource::WaveBinding DataFileSource::BindWaves(const std::filesystem::pat
         sdoHeader_ = head.sdoHeader;
         firstWave_ = head.firstWave;
         waves_ = std::move(*list);
+        matcher_ = HitWaveMatcher::ForFile(path_, waves_);
         return WaveBinding::Bound;
     } catch (const FileError& error) {
         services_.ShowFileError(PathText(oscPath), error);
@@ -282,6 +283,7 @@ void DataFileSource::BindWavesAsking(
 void DataFileSource::DropWaves()
 {
     oscPath_.clear();
+    matcher_ = {};
     waves_.clear();
     firstWave_ = 0;
     oscFileHeader_ = {};

@@ -4,6 +4,7 @@
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
 #include "common/TagSdoWave.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/post/filter/engine/FileChannelTables.h"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
     using Progress = std::function<bool(int percent)>;
 
     DataFileSource(IFilterServices& services, const CFileHeaderChecker& checker);
+    // The wave matcher points into the wave list, whose storage a move keeps and a copy
+    // would not.
+    DataFileSource(const DataFileSource&) = delete;
+    DataFileSource& operator=(const DataFileSource&) = delete;
+    DataFileSource(DataFileSource&&) = default;
 
     // Reads the heads and the channel tables (the file's general settings with readGeneral).
     Result Open(const std::filesystem::path& path, bool readGeneral);
@@ -87,6 +93,8 @@ public:
     const std::filesystem::path& OscPath() const { return oscPath_; }
     void SetOscPath(const std::filesystem::path& path) { oscPath_ = path; }
     const std::vector<TAG_SDO_WAVE>& Waves() const { return waves_; }
+    // Which wave belongs to which hit of the file.
+    const HitWaveMatcher& WaveMatcher() const { return matcher_; }
     bool HasWaves() const { return !waves_.empty(); }
     std::uint64_t FirstWave() const { return firstWave_; }
     const TAG_FILE_HDR& OscFileHeader() const { return oscFileHeader_; }
@@ -117,6 +125,7 @@ private:
 
     std::filesystem::path oscPath_;
     std::vector<TAG_SDO_WAVE> waves_;
+    HitWaveMatcher matcher_;
     std::uint64_t firstWave_ = 0;
     TAG_FILE_HDR oscFileHeader_{};
     TAG_MEAS_HEADER oscRawHeader_{};

@@ -2,7 +2,7 @@
 
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
-#include "main/datafiles/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/post/filter/engine/FilterChannels.h"
 #include "main/post/filter/engine/FilterHitTests.h"
 #include "main/post/filter/engine/IFilterServices.h"
@@ -203,9 +203,8 @@ std::vector<std::string> RowTexts(const TAG_EV_DATA_OUT& hit, std::uint64_t numb
             break;
         case kFlags: {
             std::string wave = " - ";
-            int index = -1;
-            if (context.waves != nullptr && !context.waves->empty() &&
-                FindMatchingEvent(hit, &index, context.waves->data(), static_cast<int>(context.waves->size())) != 0)
+            const int index = context.waves != nullptr ? context.waves->Find(hit) : -1;
+            if (index >= 0)
                 wave = std::to_string(index + 1);
             texts.push_back(std::string((hit.flags & HIT_FLAG_A) ? "A" : " - ") +
                             ((hit.flags & HIT_FLAG_D) ? "D" : " - ") + wave);

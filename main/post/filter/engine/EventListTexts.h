@@ -10,6 +10,7 @@
 #include <vector>
 
 class FilterChannels;
+class HitWaveMatcher;
 class IFilterServices;
 struct ChannelMaps;
 
@@ -52,7 +53,7 @@ struct RowContext {
     IFilterServices& services;
     const ChannelMaps& maps;
     const std::vector<std::uint16_t>* radioNumbers;
-    const std::vector<TAG_SDO_WAVE>* waves;
+    const HitWaveMatcher* waves;
     // Millimetres in the length unit shown.
     std::function<std::string(double millimetres)> length;
     std::string badDate;

@@ -2,7 +2,7 @@
 
 #include "common/RoundToInt.h"
 #include "kernel/acquisition/ConditionTest.h"
-#include "main/datafiles/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/post/filter/engine/ClusterGrid.h"
 #include "main/post/filter/engine/FilterChannels.h"
 #include "main/post/filter/engine/FilterKeys.h"
@@ -93,8 +93,7 @@ bool FilterHitTests::TestCondition(const TAG_FILTER_COND& condition, const TAG_E
     case kFlagA: return (hit.flags & HIT_FLAG_A) != 0;
     case kFlagD: return (hit.flags & HIT_FLAG_D) != 0;
     case kFlagO:
-        return waves_ != nullptr && !waves_->empty() &&
-               FindMatchingEvent(hit, nullptr, waves_->data(), static_cast<int>(waves_->size())) != 0;
+        return waves_ != nullptr && waves_->Find(hit) >= 0;
     case kNotLocated: return HitCoordinate(hit.x) == kNotLocatedBits;
     default: return ConditionTest::InRanges(condition, ConditionValue(condition.key, hit, index));
     }

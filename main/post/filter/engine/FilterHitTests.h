@@ -9,6 +9,7 @@
 #include <vector>
 
 class ClusterGrid;
+class HitWaveMatcher;
 class FilterChannels;
 class IFilterServices;
 struct FilterRegion;
@@ -22,7 +23,7 @@ public:
     FilterHitTests(const FilterChannels& channels, IFilterServices& services);
 
     // The waves of the waveform file (flag O), the cluster counts (key 26); may stay unset.
-    void SetWaves(const std::vector<TAG_SDO_WAVE>* waves) { waves_ = waves; }
+    void SetWaves(const HitWaveMatcher* waves) { waves_ = waves; }
     void SetClusterGrid(const ClusterGrid* grid) { grid_ = grid; }
 
     bool TestCondition(const TAG_FILTER_COND& condition, const TAG_EV_DATA_OUT& hit, std::uint64_t index) const;
@@ -44,7 +45,7 @@ private:
     const FilterChannels& channels_;
     IFilterServices& services_;
     std::uint32_t channelCount_;
-    const std::vector<TAG_SDO_WAVE>* waves_ = nullptr;
+    const HitWaveMatcher* waves_ = nullptr;
     const ClusterGrid* grid_ = nullptr;
 };
 

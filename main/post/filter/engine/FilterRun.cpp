@@ -253,7 +253,7 @@ FilterRunResult FilterRun::MainPass(const FilterRunRequest& request, const Clust
     FilterRunResult result;
     FilterHitTests tests(channels, services_);
     tests.SetClusterGrid(&grid);
-    tests.SetWaves(&source_.Waves());
+    tests.SetWaves(&source_.WaveMatcher());
     std::int32_t links[4];
     for (int i = 0; i < 4; ++i)
         links[i] = static_cast<std::int32_t>(set.join[i]);

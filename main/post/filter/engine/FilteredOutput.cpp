@@ -4,6 +4,7 @@
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/datafiles/OutputFileGuard.h"
 #include "main/datafiles/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/post/filter/engine/DataFileSource.h"
 #include "platform/Utf.h"
 
@@ -104,6 +105,12 @@ void FilteredOutput::ClaimWave(const TAG_EV_DATA_OUT& hit, bool kept)
 {
     if (!waves_ || hit.channel >= cursors_.size())
         return;
+    const HitWaveMatcher& matcher = source_.WaveMatcher();
+    if (matcher.ByFlag(hit.channel)) {
+        for (const HitWaveMatcher::Entry& own : matcher.WavesOf(hit))
+            keep_[static_cast<std::size_t>(own.index)] = kept ? 1 : 0;
+        return;
+    }
     int index = -1;
     const auto& waves = source_.Waves();
     if (FindMatchingEvent(hit, &index, waves.data(), static_cast<int>(waves.size()), cursors_) != 0 && index >= 0)

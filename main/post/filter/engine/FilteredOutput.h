@@ -33,7 +33,8 @@ public:
         if (buffer_.Append(kind, body, length))
             buffer_.Flush(data_.file());
     }
-    // The wave of a hit (searched from its channel's cursor) goes with it or not.
+    // The waves of a hit go with it or not: those recorded with it, or where its channel's hits
+    // carry no wave flag, the one its span overlaps (searched from its channel's cursor).
     void ClaimWave(const TAG_EV_DATA_OUT& hit, bool kept);
     // Writes the rest of the records, the header with the hit count (-1 for none) and the
     // waves; the waves written.

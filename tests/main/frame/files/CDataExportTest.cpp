@@ -6,6 +6,7 @@
 #include "common/CfgText.h"
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
+#include "common/TagSdoWave.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,48 @@ TEST_F(DataExport, OtherKindsAreSkippedByTheirLengthAndUnknownChannelsWriteNothi
     const auto lines = Export();
     ASSERT_EQ(lines.size(), 4u + 5u + 1u);
     EXPECT_EQ(lines.back()[4], "4");
+}
+
+// Hits of one channel 400 us apart that last 3 ms each, so that every wave's span overlaps
+// several of them; hits 2 and 5 were recorded with a wave. Their waves' numbers end the flags
+// of exactly those two hits. A file whose hits carry no wave flag pairs by overlap: each hit
+// names the first wave its span meets.
+TEST_F(DataExport, TheFlagsNameTheWaveOfTheHitRecordedWithIt)
+{
+    std::vector<TAG_SDO_WAVE> waves;
+    for (const std::uint32_t usec : {800u, 2000u}) {
+        TAG_SDO_WAVE wave{};
+        wave.channel = 1;
+        wave.time = {1000, std::int32_t(usec)};
+        wave.durationUs = 2000;
+        waves.push_back(wave);
+    }
+    host.waves = &waves;
+    host.Groups({0});
+    const struct {
+        bool flagged;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {true, {"---", "---", "--1", "---", "---", "--2", "---"}},
+        {false, {"--1", "--1", "--1", "--1", "--1", "--1", "--1"}},
+    };
+    for (const auto& c : cases) {
+        file = DataFileBuilder{4, Header()};
+        for (std::uint32_t i = 0; i < c.flags.size(); ++i) {
+            TAG_EV_DATA_OUT hit = Hit(1, 100, 4);
+            hit.usec = 400 * i;
+            hit.duration = 3000;
+            if (c.flagged && (i == 2 || i == 5))
+                hit.flags = HIT_FLAG_WAVEFORM;
+            AddHit(hit);
+        }
+        const auto lines = Export();
+        ASSERT_EQ(lines.size(), 5u + c.flags.size());
+        std::vector<std::string> flags;
+        for (std::size_t i = 5; i < lines.size(); ++i)
+            flags.push_back(lines[i][18]);
+        EXPECT_EQ(flags, c.flags) << (c.flagged ? "hits with the wave flag" : "no hit with the flag");
+    }
 }
 
 TEST_F(DataExport, CommandNamesOutputsByTheGroupsAndSkipsOtherExtensions)

@@ -18,7 +18,7 @@
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FrameSelectedHits.h"
 #include "main/frame/app/LocGroupWindows.h"
-#include "main/datafiles/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatcher.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/services/SystemName.h"
 #include "main/frame/bars/CControlBars.h"
@@ -274,14 +274,15 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     std::vector<std::uint32_t> at;
     int waveIndex = -1;
     {
+        const HitWaveMatcher matcher = HitWaveMatcher::ForFile(recorded, waves);
         BinaryFile file(recorded, BinaryFile::Mode::Read);
         for (std::uint32_t position : HitPositions(recorded, 200)) {
             TAG_EV_DATA_OUT hit{};
             file.seek(position);
             ASSERT_NE(program.Kernel().H_ReadDataOnPosition(&file, &hit), 0);
-            const bool wanted = at.empty() ? hit.channel == 0 && FindMatchingEvent(hit, &waveIndex, waves.data(),
-                                                                                    int(waves.size())) != 0
-                                           : hit.channel == 1;
+            if (at.empty())
+                waveIndex = matcher.Find(hit);
+            const bool wanted = at.empty() ? hit.channel == 0 && waveIndex >= 0 : hit.channel == 1;
             if (wanted)
                 at.push_back(position);
             if (at.size() == 2)

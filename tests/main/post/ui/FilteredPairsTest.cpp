@@ -38,7 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -255,6 +257,126 @@ TEST_F(FilteredPairsTest, LoadNewOffersTheWaveformFileAndSaveAsCopiesItsWaves)
         chooser.answers = {home / "copy.qrd", home / "copy.osc"};
         view->item<QPushButton>(CFilterView::IDC_SAVE_AS)->click();
         ASSERT_NO_FATAL_FAILURE(ExpectPair(home / "copy.qrd", home / "copy.osc", rec, 4, {0, 100, 200, 300}));
+    }), 0);
+}
+
+// A recording at 2,500 hits a second per channel on two channels: each hit lasts 2 to 4 ms, so
+// the spans of a channel's neighbouring hits overlap, and every tenth hit of a channel was
+// recorded with a wave at its own time (its wave flag set). The amplitudes run between 40
+// and 250 in no order.
+struct OverlapRecording {
+    Recording files;
+    std::vector<TAG_EV_DATA_OUT> hits;
+    std::vector<TAG_SDO_WAVE> waves;
+};
+
+OverlapRecording RecordOverlapping(const fs::path& folder, const std::string& name)
+{
+    constexpr std::int32_t kStart = 5000;
+    constexpr std::uint32_t kPerChannel = 300;
+    TAG_MEAS_HEADER header = ReviewableHeader();
+    header.startTime = kStart;
+    header.stopTime = kStart + 10;
+    WriteCfgUtf8(name + ".qrd", header.dataFileName, sizeof header.dataFileName);
+    WriteCfgUtf8(name + ".osc", header.oscFileName, sizeof header.oscFileName);
+    QrdWriter qrd(2, header);
+    OscWriter osc(2, header);
+    OverlapRecording rec;
+    for (std::uint32_t k = 0; k < kPerChannel; ++k)
+        for (std::uint16_t ch = 0; ch < 2; ++ch) {
+            const std::uint32_t usec = 400 * k + 200 * ch;
+            TAG_EV_DATA_OUT hit = Hit(kStart + 1, usec, ch, static_cast<std::uint16_t>(40 + (k * 73 + ch * 29) % 211),
+                                      2000 + (k % 3) * 1000);
+            if (k % 10 == 3) {
+                hit.flags = HIT_FLAG_WAVEFORM;
+                TAG_SDO_WAVE wave = Wave(ch, kStart + 1, usec);
+                wave.durationUs = 2000;
+                osc.Add(wave);
+                rec.waves.push_back(wave);
+            }
+            qrd.Add(hit);
+            rec.hits.push_back(hit);
+        }
+    rec.files = {qrd.Save(folder / (name + ".qrd")), osc.Save(folder / (name + ".osc")), qrd.firstRecord,
+                 osc.firstWave};
+    return rec;
+}
+
+// Every wave of a written pair marks a hit of its data file recorded with it, and every hit of
+// the data file recorded with a wave has that wave: the waves are those of `expected`, the
+// source's hits that the output should hold with their waves.
+void ExpectEachWaveWithItsHit(const fs::path& qrd, const fs::path& osc, const OverlapRecording& source,
+                              const std::vector<TAG_EV_DATA_OUT>& expected)
+{
+    using Key = std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>;
+    std::set<Key> flagged;
+    for (const ReadRecord& record : Records(TempDir::ReadAll(qrd), source.files.firstRecord)) {
+        const TAG_EV_DATA_OUT hit = HitOf(record);
+        if ((hit.flags & HIT_FLAG_WAVEFORM) != 0)
+            flagged.insert({hit.channel, hit.sec, hit.usec});
+    }
+    std::set<Key> wanted;
+    for (const TAG_EV_DATA_OUT& hit : expected)
+        if ((hit.flags & HIT_FLAG_WAVEFORM) != 0)
+            wanted.insert({hit.channel, hit.sec, hit.usec});
+    EXPECT_EQ(flagged, wanted) << "the hits with waves that the data file holds";
+    std::set<Key> written;
+    std::size_t withoutHit = 0;
+    for (const std::int16_t first : FirstSamples(TempDir::ReadAll(osc), source.files.firstWave)) {
+        const TAG_SDO_WAVE& wave = source.waves.at(static_cast<std::size_t>(first / 100));
+        const Key key{static_cast<std::uint16_t>(wave.channel), wave.time.sec, static_cast<std::uint32_t>(wave.time.usec)};
+        written.insert(key);
+        withoutHit += flagged.count(key) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(withoutHit, 0u) << "waves written whose hit the data file does not hold";
+    EXPECT_EQ(written, wanted) << "each hit kept with its wave";
+}
+
+// File > Filter and review… of that recording with its waves: "Keep only" amplitudes of 100
+// and more writes each kept hit's wave and no other; the view's Save As with rows deleted
+// leaves out exactly the deleted hits' waves.
+TEST_F(FilteredPairsTest, EachWaveGoesWithTheHitRecordedWithItThroughTheFilterAndSaveAs)
+{
+    const OverlapRecording rec = RecordOverlapping(home.path(), "fast");
+    EXPECT_EQ(Run([&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+        bool offered = false;
+        std::string found;
+        CFilterView* view = FilterAndReview(frame, host, rec.files.qrd, &offered, &found);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->Source().Waves().size(), rec.waves.size());
+
+        DialogRunner::ScopedScript script("CFilterSetupDlg", [](QDialog& dialog) {
+            auto& setup = static_cast<CFilterSetupDlg&>(dialog);
+            auto* list = setup.item<CKeyComboBox>(CFilterSetupDlg::RowListId(0));
+            list->setCurrentIndex(list->FindKey(filter_key::kAmplitudeAdc));
+            emit list->activated(list->currentIndex());
+            setup.setItemText(CFilterSetupDlg::BoundId(0, 0, false), "100");
+            setup.setItemText(CFilterSetupDlg::BoundId(0, 0, true), "65535");
+            return DialogRunner::pressOk(setup);
+        });
+        chooser.answers = {home / "loud.qrd", home / "loud.osc"};
+        view->item<QPushButton>(CFilterView::IDC_FILTER)->click();
+        std::vector<TAG_EV_DATA_OUT> loud;
+        std::copy_if(rec.hits.begin(), rec.hits.end(), std::back_inserter(loud),
+                     [](const TAG_EV_DATA_OUT& hit) { return hit.amplitude >= 100; });
+        ASSERT_NO_FATAL_FAILURE(ExpectEachWaveWithItsHit(home / "loud.qrd", home / "loud.osc", rec, loud));
+
+        // Rows deleted: two hits recorded with a wave, and two hits whose spans are the last
+        // to overlap the waves of the hits recorded five before them. A row is a hit, in the
+        // file's order.
+        const std::vector<std::size_t> deleted = {2 * 48 + 1, 2 * 33 + 1, 2 * 18, 2 * 3};
+        for (const std::size_t row : deleted) {
+            view->List().selectRow(static_cast<int>(row));
+            QTest::keyClick(&view->List(), Qt::Key_Delete);
+        }
+        ASSERT_EQ(view->Model().Rows(), static_cast<int>(rec.hits.size() - deleted.size()));
+        chooser.answers = {home / "kept.qrd", home / "kept.osc"};
+        view->item<QPushButton>(CFilterView::IDC_SAVE_AS)->click();
+        std::vector<TAG_EV_DATA_OUT> kept;
+        for (std::size_t i = 0; i < rec.hits.size(); ++i)
+            if (std::find(deleted.begin(), deleted.end(), i) == deleted.end())
+                kept.push_back(rec.hits[i]);
+        ASSERT_NO_FATAL_FAILURE(ExpectEachWaveWithItsHit(home / "kept.qrd", home / "kept.osc", rec, kept));
     }), 0);
 }
 
