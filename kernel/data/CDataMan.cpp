@@ -650,8 +650,9 @@ void CDataMan::OnStopDrained()
         Broadcast(HLIST_GRAPH, 0, 0);
     }
     cycleEnding_ = true;
+    hits_.BeginHandOver();
     callKernel([&] { kernel_->N_StopLoc(0); });
-    hits_.ResetCycle();
+    hits_.EndHandOver();
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();
@@ -693,13 +694,9 @@ void CDataMan::OnCycleEnd(int stopLoc)
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
     // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
     if (!stopLocDue_) {
-        callKernel([&] {
-            if (stopLoc || lastOfTimeLimit)
-                kernel_->N_StopLoc(0);
-            else
-                kernel_->N_ReadyNew(0);
-        });
-        hits_.ResetCycle();
+        hits_.BeginHandOver();
+        callKernel([&] { stopLoc || lastOfTimeLimit ? kernel_->N_StopLoc(0) : kernel_->N_ReadyNew(0); });
+        hits_.EndHandOver();
     }
     cycleEnding_ = false;
     if (messenger_ != nullptr)

@@ -3,8 +3,12 @@
 // data thread decodes them, the storages hand each cycle's hits to the main frame and the data
 // file receives the records. What arrived must be exactly what the emulator sent.
 #include "EmulatorWiringTest.h"
+#include "kernel/data/CHitStorage.h"
 
+#include <atomic>
+#include <cstring>
 #include <map>
+#include <vector>
 
 using namespace wiring;
 
@@ -78,5 +82,66 @@ TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
         EXPECT_EQ(written[ch], expected(ch)) << "channel " << ch;
     // One averaged record per channel and period.
     EXPECT_EQ(OfKind(records, KIND_EV_AVG).size(), periods * kChannels);
+    emulator.stop();
+}
+
+// The operator's Stop on the UI thread while the modules send faster than the machine takes
+// them: the data thread has not drained them by the stop's time, and goes on storing their
+// hits while the windows read the last cycle. What the windows read at the stop's notice is
+// that cycle's hits, whole and as they were, however many come meanwhile.
+TEST_F(EmulatorRunTest, TheLastCycleOfAStopIsHandedWholeWhileTheDataThreadStoresOn)
+{
+    emu::ModuleEmulator emulator(OneBoard(kChannels));
+    StartAndConnect(emulator, kChannels, kPeriodMs);
+    emulator.startHits(Hits(kChannels, kPeriodMs, 5000, 11));
+    ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() >= 4000; })) << HitsDecoded();
+
+    struct Reading {
+        std::vector<std::vector<TAG_EV_DATA_OUT>> hits;
+        std::vector<std::uint16_t> order;
+    };
+    const auto read = [this] {
+        Reading r;
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+            std::uint32_t count = 0;
+            const TAG_EV_DATA_OUT* hits = link->DataMan().D_GetEvData(ch, &count);
+            r.hits.emplace_back(hits, hits + count);
+        }
+        std::uint32_t count = 0;
+        const std::uint16_t* order = link->DataMan().D_GetEvOrder(&count);
+        r.order.assign(order, order + count);
+        return r;
+    };
+    Reading first, again;
+    std::uint64_t decodedMeanwhile = 0;
+    std::atomic<bool> told{false};
+    OnFrame([&](const Notice& n) {
+        if (n.code != KN_STOPLOC)
+            return;
+        first = read();
+        // More hits than a channel's buffer holds come in on every channel meanwhile.
+        const std::uint64_t at = HitsDecoded();
+        WaitUntil([&] { return HitsDecoded() > at + 3 * CHitStorage::kInitialCapacity * kChannels; }, 10);
+        decodedMeanwhile = HitsDecoded() - at;
+        again = read();
+        told = true;
+    });
+    ASSERT_TRUE(messenger.postCall([this] { kernel->H_StopSystem(); }));
+    ASSERT_TRUE(WaitUntil([&] { return told.load(); }, 30));
+    ASSERT_TRUE(StopHits(emulator));
+
+    EXPECT_GT(decodedMeanwhile, 3 * CHitStorage::kInitialCapacity * kChannels);
+    std::size_t total = 0;
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+        EXPECT_GT(first.hits[ch].size(), 0u) << "channel " << ch;
+        EXPECT_EQ(again.hits[ch].size(), first.hits[ch].size()) << "channel " << ch;
+        EXPECT_TRUE(again.hits[ch].size() == first.hits[ch].size() &&
+                    std::memcmp(again.hits[ch].data(), first.hits[ch].data(),
+                                first.hits[ch].size() * sizeof(TAG_EV_DATA_OUT)) == 0)
+            << "channel " << ch;
+        total += first.hits[ch].size();
+    }
+    EXPECT_EQ(first.order.size(), total);
+    EXPECT_TRUE(again.order == first.order);
     emulator.stop();
 }
