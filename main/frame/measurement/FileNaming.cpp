@@ -22,22 +22,25 @@ std::string FileNaming::WithExtension(const std::string& name, const std::string
 
 FileNaming::BaseAndCounter FileNaming::FromPath(const std::string& path)
 {
+    // Only the file's own name counts: a "#" or a point in a folder's name (a laboratory's
+    // "run#7 data") is no number and no extension, and the series stays in that folder.
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = path.substr(0, nameStart);
+    std::string title = path.substr(nameStart);
     BaseAndCounter result;
-    const std::size_t hash = path.find_last_of('#');
+    const std::size_t hash = title.find_last_of('#');
     if (hash == std::string::npos) {
-        const std::size_t point = path.find_last_of('.');
-        result.base = point == std::string::npos ? path : path.substr(0, point);
+        const std::size_t point = title.find_last_of('.');
+        result.base = folder + (point == std::string::npos ? title : title.substr(0, point));
         return result;
     }
-    result.base = path.substr(0, hash);
-    // The number is read from the file's title (no folder, no extension).
-    const std::size_t slash = path.find_last_of('/');
-    std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
+    result.base = folder + title.substr(0, hash);
+    // The number is read from the file's title (no extension).
     const std::size_t point = title.find_last_of('.');
-    if (point != std::string::npos)
+    if (point != std::string::npos && point > hash)
         title.resize(point);
-    const std::size_t titleHash = title.find_last_of('#');
-    result.counter = LeadingNumber(titleHash == std::string::npos ? title : title.substr(titleHash + 1));
+    result.counter = LeadingNumber(title.substr(hash + 1));
     return result;
 }
 

@@ -17,8 +17,9 @@ public:
         std::string base;
         int counter = 0;
     };
-    // The base and number of a file's full path: with a "#" the text before the last one and
-    // the number after it; without, the path before its last point and 0.
+    // The base and number of a file's full path, from the file's own name (its folder is kept
+    // as it is): with a "#" in the name, the path before the name's last one and the number
+    // after it; without, the path before the name's last point and 0.
     static BaseAndCounter FromPath(const std::string& path);
 
 private:

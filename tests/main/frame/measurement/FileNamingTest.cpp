@@ -40,6 +40,12 @@ TEST(FileNaming, FollowsTheNameAFileReallyGot)
         {"/data/Tank#x.qrd", "/data/Tank", 0},
         {"/data/Tank# 12abc.qrd", "/data/Tank", 12},
         {"/data/A#1#09.qrd", "/data/A#1", 9},
+        // A folder's "#" or point is neither number nor extension.
+        {"/run#7 data/Tank.qrd", "/run#7 data/Tank", 0},
+        {"/run#7 data/Tank#03.qrd", "/run#7 data/Tank", 3},
+        {"/run#7 data/Tank", "/run#7 data/Tank", 0},
+        {"/v1.2/Tank", "/v1.2/Tank", 0},
+        {"/v1.2#5/T#1.x#2.qrd", "/v1.2#5/T#1.x", 2},
     };
     for (const auto& c : cases) {
         const auto named = FileNaming::FromPath(c.path);
