@@ -196,7 +196,9 @@ void ReplacingFile::checkTarget(const std::filesystem::path& real, bool folder) 
 {
     if (folder)
         throw FileError::FromErrno(EISDIR, target_);
-    if (::access(real.c_str(), W_OK) != 0)
+    // Asked as this program writes, with its effective rights: a program started with
+    // others' real ones would be told one thing here and meet another at the write.
+    if (::faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0)
         throw FileError::FromErrno(errno, target_);
     if (BinaryFile::IsRecordedInto(real))
         throw FileError(FileError::sharingViolation, EAGAIN, target_);

@@ -699,6 +699,13 @@ void FrameMeasurement::ShowFileError(const std::string& pathUtf8, const FileErro
     m_kernel.ShowFileError(pathUtf8, error);
 }
 
+// Shown and logged as a file error is: the kernel's console keeps it for a long test's reader.
+void FrameMeasurement::ShowError(const std::string& textUtf8)
+{
+    m_kernel.L_DirectMsg({}, textUtf8, 1);
+    m_kernel.ShowError(textUtf8);
+}
+
 void FrameMeasurement::SetOscWriteFailed(bool failed)
 {
     m_kernel.m_bOscWriteFailed = failed ? 1 : 0;

@@ -169,6 +169,7 @@ private:
     int AskOverwrite(const std::string& textUtf8) override;
     std::optional<std::string> ChooseSaveName(bool osc) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
+    void ShowError(const std::string& textUtf8) override;
     bool TryHeads(BinaryFile* data, BinaryFile* osc) override;
     void SetOscWriteFailed(bool failed) override;
 

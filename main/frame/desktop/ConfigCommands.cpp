@@ -114,11 +114,20 @@ std::optional<std::filesystem::path> ConfigCommands::AskSaveTarget(const std::fi
             // Whether the file can be saved, without emptying the one it replaces.
             ReplacingFile::Probe(*chosen);
             return chosen;
-        } catch (const FileError&) {
-            if (m_messages.YesNoMsg(plat::format(m_strings.get(kInvalidPathText), shown)) == 0)
+        } catch (const FileError& error) {
+            if (m_messages.YesNoMsg(SaveQuestion(shown, error)) == 0)
                 return std::nullopt;
         }
     }
+}
+
+std::string ConfigCommands::SaveQuestion(const std::string& shown, const FileError& error) const
+{
+    // A folder that is not there is an invalid path; what else stands in the way is said in
+    // the system's own words, as the other saves say it.
+    if (error.cause() == FileError::fileNotFound || error.cause() == FileError::badPath || error.osError() == 0)
+        return plat::format(m_strings.get(kInvalidPathText), shown);
+    return plat::format(m_strings.get(kCannotSaveText), shown, std::string(std::strerror(error.osError())));
 }
 
 void ConfigCommands::OnSaveConfig()

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 class CMsgMan;
+class FileError;
 class DesktopState;
 class GraphWindowList;
 class IConfigCommandHost;
@@ -24,6 +26,9 @@ public:
     static constexpr std::uint32_t kOverwriteText = 132;
     // "Invalid path %s.\nChange it?"
     static constexpr std::uint32_t kInvalidPathText = 112;
+    // "File %s cannot be saved: %s.\nChange it?" with the system's words for what stands in
+    // the way (a read-only file system, no permission).
+    static constexpr std::uint32_t kCannotSaveText = 29036;
 
     ConfigCommands(IFrameKernel& kernel, GraphWindowList& windows, DesktopState& desktop, TAG_MEAS_HEADER& header,
                    const CMsgMan& messages, const plat::StringTable& strings, IConfigCommandHost& host);
@@ -42,6 +47,8 @@ private:
     void SetCurrentConfigPath(const std::filesystem::path& path);
     // Asks until the operator gives a file that may be written, or cancels.
     std::optional<std::filesystem::path> AskSaveTarget(const std::filesystem::path& proposed);
+    // The question after a file that cannot be saved: why, and whether to choose another.
+    std::string SaveQuestion(const std::string& shown, const FileError& error) const;
 
     IFrameKernel& m_kernel;
     GraphWindowList& m_windows;

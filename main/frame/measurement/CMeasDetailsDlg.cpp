@@ -1,6 +1,8 @@
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/measurement/FileNaming.h"
+#include "main/frame/measurement/HeaderPathLimit.h"
 #include "main/frame/measurement/MeasurementStrings.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
@@ -412,5 +414,38 @@ void CMeasDetailsDlg::onOK()
         prompt().messageBox(text(meas_ids::SELECT_MEAS_TYPE), {}, plat::MB_OK | plat::MB_ICONINFORMATION);
         return;
     }
+    if (!NamesFit())
+        return;
     endDialog(plat::IDOK);
+}
+
+std::string CMeasDetailsDlg::RefusedName(bool osc) const
+{
+    const char* extension = osc ? "osc" : "qrd";
+    const std::filesystem::path& folder = osc ? oscFolder : dataFolder;
+    const std::string path =
+        FileNaming::WithExtension((folder / (osc ? details.oscName : details.dataName)).string(), extension);
+    std::string refusal = HeaderPathLimit::Refusal(path, strings());
+    if (refusal.empty() && details.autoRestart) {
+        // A restart names its next file by counting on: that name is made without anybody
+        // there to choose another, so it is checked now, before anything records.
+        const FileNaming::BaseAndCounter named = FileNaming::FromPath(path);
+        refusal = HeaderPathLimit::Refusal(FileNaming::NumberedName(named.base, named.counter + 1, extension), strings());
+    }
+    return refusal;
+}
+
+bool CMeasDetailsDlg::NamesFit()
+{
+    for (const bool osc : {false, true}) {
+        if (osc ? details.noOsc : details.noData)
+            continue;
+        const std::string refusal = RefusedName(osc);
+        if (refusal.empty())
+            continue;
+        item<QLineEdit>(osc ? IDC_OSC_NAME : IDC_DATA_NAME)->setFocus();
+        prompt().messageBox(refusal + text(meas_ids::CHOOSE_SHORTER), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        return false;
+    }
+    return true;
 }

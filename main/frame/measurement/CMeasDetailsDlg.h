@@ -60,4 +60,10 @@ private:
     void onBrowse(bool osc);
     void showWaves();
     std::string driveText(const std::filesystem::path& folder) const;
+    // A file is made under exactly the name the operator confirms, or not at all: a name the
+    // header cannot hold whole (with a restart, the next one counted on too) keeps the dialog
+    // open, the limit said.
+    bool NamesFit();
+    // Why the data (osc: waveform) file's names cannot be held; empty when they can.
+    std::string RefusedName(bool osc) const;
 };

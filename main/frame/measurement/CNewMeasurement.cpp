@@ -4,6 +4,7 @@
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/measurement/FileNaming.h"
+#include "main/frame/measurement/HeaderPathLimit.h"
 #include "main/frame/measurement/INewMeasHost.h"
 #include "main/frame/measurement/MeasurementStrings.h"
 #include "main/frame/services/FileCounters.h"
@@ -18,15 +19,15 @@
 
 namespace {
 
-// Opens the file and closes it at once: whether the name can be used at all. An existing
-// file is not emptied by the trial.
-bool CanCreate(const std::string& name)
+// Opens the file and closes it at once: whether the name can be used at all, and what
+// stands in the way when not. An existing file is not emptied by the trial.
+std::optional<FileError> CreateFailure(const std::string& name)
 {
     try {
         BinaryFile probe(name, BinaryFile::Mode::Append);
-        return true;
-    } catch (const FileError&) {
-        return false;
+        return std::nullopt;
+    } catch (const FileError& error) {
+        return error;
     }
 }
 
@@ -47,9 +48,14 @@ int CNewMeasurement::FreeNumber(const std::string& base, int counter, const std:
     return counter;
 }
 
-std::unique_ptr<BinaryFile> CNewMeasurement::CreateRestartFile(const char* field, int fieldSize)
+std::unique_ptr<BinaryFile> CNewMeasurement::CreateRestartFile(const std::string& name)
 {
-    const std::string name = ReadCfgUtf8(field, fieldSize);
+    // Never under a cut name: that would be another file than the one named, or the one just
+    // closed, emptied.
+    if (const std::string refusal = HeaderPathLimit::Refusal(name, strings_); !refusal.empty()) {
+        host_.ShowError(refusal);
+        return nullptr;
+    }
     try {
         // Held as this measurement's recording until it is closed.
         return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Record);
@@ -57,6 +63,15 @@ std::unique_ptr<BinaryFile> CNewMeasurement::CreateRestartFile(const char* field
         host_.ShowFileError(name, error);
         return nullptr;
     }
+}
+
+std::string CNewMeasurement::CreateQuestion(const std::string& name, const FileError& error) const
+{
+    // A folder that is not there is an invalid path; anything else (a read-only file system,
+    // no permission) is said in the system's own words.
+    if (error.cause() == FileError::fileNotFound || error.cause() == FileError::badPath)
+        return plat::format(strings_.get(meas_ids::INVALID_PATH), name);
+    return HeaderPathLimit::Failure(name, error, strings_) + strings_.get(meas_ids::CHANGE_IT);
 }
 
 CNewMeasurement::CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, FileCounters& counters,
@@ -67,10 +82,9 @@ CNewMeasurement::CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, Fi
 
 CNewMeasurement::~CNewMeasurement() = default;
 
-std::optional<std::string> CNewMeasurement::AskAnotherName(std::uint32_t question, const std::string& name,
-                                                           bool osc)
+std::optional<std::string> CNewMeasurement::AskAnotherName(const std::string& question, bool osc)
 {
-    if (host_.AskYesNo(plat::format(strings_.get(question), name)) != plat::IDYES)
+    if (host_.AskYesNo(question) != plat::IDYES)
         return std::nullopt;
     return host_.ChooseSaveName(osc);
 }
@@ -81,9 +95,19 @@ std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSi
     // A name chosen after an invalid path is used without the overwrite question.
     bool askOverwrite = true;
     for (;;) {
+        // A file is made under exactly the name the header holds: a longer one is refused
+        // before anything else is asked about it.
+        if (const std::string refusal = HeaderPathLimit::Refusal(name, strings_); !refusal.empty()) {
+            const auto chosen = AskAnotherName(refusal + strings_.get(meas_ids::CHANGE_IT), osc);
+            if (!chosen)
+                return nullptr;
+            name = *chosen;
+            askOverwrite = true;
+            continue;
+        }
         // A file another program records into is never offered for overwriting.
         if (BinaryFile::IsRecordedInto(name)) {
-            const auto chosen = AskAnotherName(meas_ids::FILE_IN_USE, name, osc);
+            const auto chosen = AskAnotherName(plat::format(strings_.get(meas_ids::FILE_IN_USE), name), osc);
             if (!chosen)
                 return nullptr;
             name = *chosen;
@@ -99,8 +123,8 @@ std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSi
             name = *chosen;
             continue;
         }
-        if (!CanCreate(name)) {
-            const auto chosen = AskAnotherName(meas_ids::INVALID_PATH, name, osc);
+        if (const auto failure = CreateFailure(name)) {
+            const auto chosen = AskAnotherName(CreateQuestion(name, *failure), osc);
             if (!chosen)
                 return nullptr;
             name = *chosen;
@@ -215,6 +239,26 @@ int CNewMeasurement::PrepareFiles()
     return 1;
 }
 
+CNewMeasurement::NextNames CNewMeasurement::NameNextFiles()
+{
+    // Nobody may be there to answer: a name another program records into, or one an earlier
+    // file has, is passed over for the next number, never asked about with the modules
+    // stopped.
+    if (header_.noDataFile == 0)
+        counters_.NumDataFile = FreeNumber(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600));
+    if (header_.noOscData == 0)
+        counters_.NumSDOFile = FreeNumber(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610));
+    NextNames next{FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)),
+                   FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610))};
+    // The header names the files as they are made; a name it cannot hold is never cut into
+    // it (that file is not made).
+    if (HeaderPathLimit::Fits(next.data))
+        WriteCfgUtf8(next.data, header_.dataFileName, sizeof header_.dataFileName);
+    if (HeaderPathLimit::Fits(next.osc))
+        WriteCfgUtf8(next.osc, header_.oscFileName, sizeof header_.oscFileName);
+    return next;
+}
+
 int CNewMeasurement::Restart()
 {
     const int sdoState = host_.GetSdoState();
@@ -225,22 +269,12 @@ int CNewMeasurement::Restart()
     // The markers the stop put in the measurement (a stage it interrupted) are its own, and
     // its files were completed with them; the next one numbers its markers from 0.
     host_.ClearTimeMarkersAll();
-    // Nobody may be there to answer: a name another program records into, or one an earlier
-    // file has, is passed over for the next number, never asked about with the modules
-    // stopped.
-    if (header_.noDataFile == 0)
-        counters_.NumDataFile = FreeNumber(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600));
-    if (header_.noOscData == 0)
-        counters_.NumSDOFile = FreeNumber(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610));
-    WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)),
-                 header_.dataFileName, sizeof header_.dataFileName);
-    WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)),
-                 header_.oscFileName, sizeof header_.oscFileName);
+    const NextNames next = NameNextFiles();
     // A measurement that records its data never goes on without a file: one that cannot be
     // made (its failure told once), or whose heads do not fit (a full disk), leaves the system
     // stopped, as a failed head at a start does, and no file behind.
     if (header_.noDataFile == 0) {
-        dataFile = CreateRestartFile(header_.dataFileName, sizeof header_.dataFileName);
+        dataFile = CreateRestartFile(next.data);
         if (!dataFile) {
             host_.SetNewMeasFlag(0);
             return 0;
@@ -249,7 +283,7 @@ int CNewMeasurement::Restart()
     host_.ClearLoaded();
     ResetSdoHeader();
     if (header_.noOscData == 0) {
-        oscFile = CreateRestartFile(header_.oscFileName, sizeof header_.oscFileName);
+        oscFile = CreateRestartFile(next.osc);
         host_.SetOscWriteFailed(!oscFile);
         if (!oscFile) {
             CloseEmptyFiles();

@@ -9,6 +9,7 @@
 #include <string>
 
 class BinaryFile;
+class FileError;
 class FileCounters;
 class INewMeasHost;
 
@@ -66,13 +67,22 @@ private:
     std::unique_ptr<BinaryFile> CreateFile(char* field, int fieldSize, bool osc);
     // The question (a string with the name) answered Yes, then the save dialog: the name
     // chosen, or nothing.
-    std::optional<std::string> AskAnotherName(std::uint32_t question, const std::string& name, bool osc);
+    std::optional<std::string> AskAnotherName(const std::string& question, bool osc);
+    // The question after a failed trial of the name: what stands in the way, "Change it?".
+    std::string CreateQuestion(const std::string& name, const FileError& error) const;
     void ResetSdoHeader();
     // The counter from `counter` on whose numbered name is free: no file has it, no
     // measurement records into it.
     static int FreeNumber(const std::string& base, int counter, const std::string& extension);
-    // A restart's file under the header's name, without a question; a failure is told once.
-    std::unique_ptr<BinaryFile> CreateRestartFile(const char* field, int fieldSize);
+    // A restart's file under its name, without a question; a failure (also a name the header
+    // cannot hold whole) is told once.
+    std::unique_ptr<BinaryFile> CreateRestartFile(const std::string& name);
+    struct NextNames {
+        std::string data, osc;
+    };
+    // The restart's next data and waveform names, counted on from the base names past those
+    // taken, into the header where it holds them.
+    NextNames NameNextFiles();
 
     INewMeasHost& host_;
     TAG_MEAS_HEADER& header_;

@@ -41,6 +41,8 @@ public:
     virtual int AskOverwrite(const std::string& textUtf8) { return AskYesNo(textUtf8); }
     virtual std::optional<std::string> ChooseSaveName(bool osc) = 0;
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
+    // A file that is not made, and why, where nobody is asked (a restart).
+    virtual void ShowError(const std::string& textUtf8) = 0;
     // The new files' heads (either may be null) written as the start will write them, before
     // anything starts; false, the first failure reported, when one cannot be written (a full
     // disk).

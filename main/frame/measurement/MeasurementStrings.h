@@ -26,6 +26,12 @@ inline constexpr std::uint32_t OSC_FILES_FILTER = 20332;
 inline constexpr std::uint32_t MARKER_CAPTION = 20355;
 inline constexpr std::uint32_t UNLIMITED = 28319;
 inline constexpr std::uint32_t FILE_IN_USE = 29021;
+// Why a measurement's file cannot be made under its name, and what the operator does.
+inline constexpr std::uint32_t PATH_TOO_LONG = 29031;
+inline constexpr std::uint32_t PATH_TOO_LONG_WIDE = 29032;
+inline constexpr std::uint32_t CANNOT_CREATE = 29033;
+inline constexpr std::uint32_t CHOOSE_SHORTER = 29034;
+inline constexpr std::uint32_t CHANGE_IT = 29035;
 // The measurement details dialog's texts run from its caption on.
 inline constexpr std::uint32_t DETAILS_FIRST = 23248;
 inline constexpr std::uint32_t DETAILS_LAST = 23289;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 
 namespace {
@@ -78,6 +80,8 @@ public:
     std::optional<std::string> ChooseSaveName(bool) override { return std::nullopt; }
     bool TryHeads(BinaryFile*, BinaryFile*) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::string> errors;
     void SetOscWriteFailed(bool) override {}
 };
 

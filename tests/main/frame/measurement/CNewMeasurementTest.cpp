@@ -80,6 +80,8 @@ public:
     }
     bool TryHeads(BinaryFile*, BinaryFile*) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    std::vector<std::string> errors;
     void SetOscWriteFailed(bool) override {}
 };
 
@@ -319,6 +321,57 @@ TEST_F(NewMeasurement, AFileWithDataIsKept)
     meas.dataFile->write(bytes, sizeof bytes);
     meas.CloseEmptyFiles();
     EXPECT_EQ(std::filesystem::file_size(path("Full.qrd")), 4u);
+}
+
+} // namespace
+
+namespace {
+
+// A restart whose next name the header cannot hold whole (the counter grew a digit under a
+// long folder) makes no file, never one under the cut name, which would be the file just
+// closed or another in another folder: the measurement stays stopped, the cause told once.
+TEST_F(NewMeasurement, ARestartNeverMakesAFileUnderACutName)
+{
+    const std::filesystem::path folder = dir.path() / std::string(241 - dir.path().string().size(), 'd');
+    std::filesystem::create_directories(folder);
+    counters.BaseDataName = (folder / "Tank").string();
+    counters.NumDataFile = 99;
+    ASSERT_LE(counters.BaseDataName.size() + 7, 254u) << "Tank#99.qrd fits";
+    ASSERT_GT(counters.BaseDataName.size() + 8, 254u) << "Tank#100.qrd does not";
+    std::vector<std::uint8_t> closed{'h', 'i', 't', 's'};
+    TempDir::WriteAll(counters.BaseDataName + "#99.qrd", closed);
+    counters.NumDataFile = 100;
+    ASSERT_EQ(meas.Restart(), 0);
+    EXPECT_FALSE(meas.dataFile);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("cannot be created: its path has 255 characters, and a measurement file's header "
+                                  "holds at most 254."),
+              std::string::npos)
+        << host.errors[0];
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_TRUE(host.newMeas.empty());
+    EXPECT_EQ(TempDir::ReadAll(counters.BaseDataName + "#99.qrd"), closed);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        files += entry.is_directory() ? 0 : 1;
+    EXPECT_EQ(files, 1u) << "a file was made under a cut name";
+}
+
+// A file chosen in the save dialog is made under exactly its name: one the header cannot hold
+// whole is refused with the limit, and the operator chooses again.
+TEST_F(NewMeasurement, AChosenNameTheHeaderCannotHoldIsRefusedWithTheLimit)
+{
+    const std::string wide = path("Pr\xC3\xBC" "fstand") + "/" + std::string(140, 'x') + ".qrd";
+    name(path("Tank.qrd"));
+    host.answers = {plat::IDNO, plat::IDYES};  // overwrite Tank.qrd: no; change the long name: yes
+    host.chosen = {wide, path("Short.qrd")};
+    TempDir::WriteAll(path("Tank.qrd"), {'o', 'l', 'd'});
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_NE(host.asked[1].find("holds at most 126 of a path with letters outside the code page.\nChange it?"),
+              std::string::npos)
+        << host.asked[1];
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Short.qrd");
 }
 
 } // namespace
