@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,11 @@ TAG_AETIME triggerTime(const TAG_SDO_WAVE& wave, TAG_AETIME time)
 void OscStream::D_SetSDOFilePtr(BinaryFile* file)
 {
     std::lock_guard guard(dm_.lock_);
+    // The waveforms the modules sent while they stopped went into the file after the stop's
+    // flush: they reach the disk before the file is let go.
+    if (std::exchange(fileKeptAtStop_, false) && oscFile_ != nullptr && file != oscFile_ && !dm_.dontWriteSdo_ &&
+        flushOscFile(kFlushLabel))
+        oscSaved_ = true;
     if (file != oscFile_)
         recentWaves_.clear();
     oscFile_ = file;
@@ -402,9 +408,13 @@ void OscStream::Stop()
             oscSaved_ = true;
     }
     // A restart stops the modules after this: the waveforms of this file's last hits that
-    // they send meanwhile still go into it.
+    // they send meanwhile still go into it. So does the operator's stop: the modules stop
+    // after the data manager, and the waveforms they send until then are the measurement's,
+    // as their hits are; the main program lets go of the file once they have stopped.
     if (!cut_) {
-        oscFile_ = nullptr;
+        fileKeptAtStop_ = oscFile_ != nullptr && dm_.kernel_->GetSystemState() != SYSTEM_STOPPED;
+        if (!fileKeptAtStop_)
+            oscFile_ = nullptr;
         // Held at the last restart for this measurement's waveform file, which never came
         // (a full disk refused its head): they are not written, never carried to a later file.
         giveUpHeldWaves();
@@ -513,6 +523,7 @@ int OscStream::QueryStart()
     recentWaves_.clear();
     writeFailed_ = false;
     wavesInFlight_ = false;
+    fileKeptAtStop_ = false;
     wavesNotWritten_ = 0;
     recordingChannel_ = -1;
     pendingWave_ = TAG_SDO_WAVE{};

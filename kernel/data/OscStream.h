@@ -81,7 +81,8 @@ public:
     // A measurement starts (lock held): the sample buffer for the oscillogram size and the
     // channels' waveform state; 0 when an allocation failed.
     int QueryStart();
-    // The measurement stops: the pending waveform is written and the file flushed.
+    // The measurement stops: the pending waveform is written and the file flushed; the file is
+    // kept for what the modules send until they have stopped, when they stop after this.
     void Stop();
     // The modules were told to stop capturing: the waveforms they sent before that still
     // come, and are taken as any other until the measurement has stopped.
@@ -155,6 +156,9 @@ private:
     bool writeFailed_ = false;
     // Capture was stopped in this measurement, and waveforms sent before that may still come.
     std::atomic<bool> wavesInFlight_{false};
+    // The measurement stopped before its modules: the file takes what they send until the
+    // main program lets go of it.
+    bool fileKeptAtStop_ = false;
     std::atomic<std::uint64_t> wavesNotWritten_{0};
     // The waveforms written last into the file, whose hits may still be on their way to the
     // data file: the data file's writer is at most a few blocks behind.

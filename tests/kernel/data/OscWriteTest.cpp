@@ -249,7 +249,7 @@ TEST_F(OscTest, TheStartPreparesEveryChannelAndForgetsTheFileAndTheCounts)
     EXPECT_EQ(WavesInFile().size(), 1u);
 }
 
-TEST_F(OscTest, AutosaveAndStopMarkTheWaveformsSavedAndTheStopForgetsTheFile)
+TEST_F(OscTest, AutosaveAndStopMarkTheWaveformsSavedAndTheFileIsForgottenOnceLetGo)
 {
     OpenWaveFile();
     SendOsc(0, 1, Ramp(kSamples, 1));
@@ -272,8 +272,30 @@ TEST_F(OscTest, AutosaveAndStopMarkTheWaveformsSavedAndTheStopForgetsTheFile)
 
     dm->OnStop();
     EXPECT_EQ(dm->D_IsUnsavedSDO(), 0);
+    // The modules stop after the data manager: what they send until then is the measurement's.
     SendOsc(2, 1, Ramp(kSamples, 3));
-    EXPECT_EQ(WavesInFile().size(), 2u);
+    EXPECT_EQ(WavesInFile().size(), 3u);
+    EXPECT_EQ(dm->D_IsUnsavedSDO(), 1);
+    // The main program lets go of the file once they have stopped: it is saved, and takes
+    // nothing more.
+    dm->D_SetSDOFilePtr(nullptr);
+    EXPECT_EQ(dm->D_IsUnsavedSDO(), 0);
+    SendOsc(3, 1, Ramp(kSamples, 4));
+    EXPECT_EQ(WavesInFile().size(), 3u);
+}
+
+// A limit has stopped the modules before the data manager's stop: nothing more is theirs, and
+// the stop forgets the file at once.
+TEST_F(OscTest, AStopAfterTheModulesStoppedForgetsTheFile)
+{
+    OpenWaveFile();
+    SendOsc(0, 1, Ramp(kSamples, 1));
+    kernel.state = 0;
+    dm->OnStop();
+    EXPECT_EQ(dm->D_IsUnsavedSDO(), 0);
+    kernel.state = 1;
+    SendOsc(1, 1, Ramp(kSamples, 2));
+    EXPECT_EQ(WavesInFile().size(), 1u);
 }
 
 TEST_F(OscTest, WaveformStateBeforeTheStartIsThatOfConstruction)

@@ -161,6 +161,33 @@ TEST_F(OscRecordTest, EveryWaveformSentBeforeAPauseIsRecorded)
     EXPECT_EQ(files.markedHitsWithoutWaveform, 0u) << "every marked hit has its waveform";
 }
 
+// The operator's Stop while the modules send a waveform after every hit: they stop after the
+// program has ended its files' writing, and the waveforms they send until then are the
+// measurement's, as their hits are. The waveform file takes every one, each marked hit of the
+// data file has its waveform, and the header counts them.
+TEST_F(OscRecordTest, EveryWaveformSentUntilTheModulesStopIsRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Stops.qrd", "Stops.osc", "10000"));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "OSC Start")->trigger();
+    QAction* oscRecord = FindAction(*frame, "OSC &Record");
+    ASSERT_TRUE(Enabled(*frame, oscRecord));
+    oscRecord->trigger();
+    StartHits(3000, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= 200; }, kTimeoutMs))
+        << WavesShown() << " waveforms recorded of " << emulator->waveformsSent();
+    // Stopped with the waveforms still coming.
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, kernel));
+    emulator->stopHits();
+    const auto files = MeasurementReadBack::Read(DataFile("Stops.qrd"), DataFile("Stops.osc"));
+    EXPECT_TRUE(files.faults.empty()) << (files.faults.empty() ? "" : files.faults.front());
+    ASSERT_LT(emulator->waveformsSent(), 10000u) << "the count to record was not reached";
+    EXPECT_EQ(files.hitRecords, emulator->hitsSent());
+    EXPECT_EQ(files.waveforms, emulator->waveformsSent());
+    EXPECT_EQ(files.markedHitsWithoutWaveform, 0u) << "every marked hit has its waveform";
+    EXPECT_EQ(files.sdoHeader.waveCount, files.waveforms);
+}
+
 TEST_F(OscRecordTest, ChannelOnesWaveformsAreRecordedIntoTheWaveformFile)
 {
     CMainApp program(ProgramOptions());
