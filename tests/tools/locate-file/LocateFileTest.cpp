@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CommandOutput.h"
+#include "tests/support/ReadOnlyMount.h"
 
 #include <cstdio>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sys/wait.h>
@@ -152,6 +154,50 @@ TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolde
     }
     EXPECT_EQ(hits, hitsWritten) << "every recorded hit reached the group of its channel";
     EXPECT_NE(report.Summary().find("West: "), std::string::npos);
+}
+
+// Output folders as people type them: long, with letters outside ASCII, with a "#" and
+// spaces. Every group's file is made under its name in the folder given and holds the events
+// of every hit; a read-only file system is refused with its cause and gets no file.
+TEST_F(LocateFileTest, OutputFoldersAsPeopleTypeThemHoldEachGroupsFileUnderItsName)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path lfg = dir->path / "typed.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+    const fs::path root = dir->path / "typed";
+    const struct {
+        const char* kind;
+        fs::path out;
+    } cases[] = {
+        {"a \"#\" and spaces", root / "run#7 data" / "located events"},
+        {"long ASCII, about 290 characters", root / std::string(200, 'd') / std::string(60, 'e')},
+        {"long, letters outside ASCII", root / "Pr\u00fcfstand S\u00fcd" / std::string(110, 'x')},
+    };
+    for (const auto& c : cases) {
+        const LocateFile::Report report = LocateFile::Run({lfg, recorded, c.out, {}});
+        ASSERT_TRUE(report.ok) << c.kind << ": " << report.error;
+        std::uint64_t hits = 0;
+        for (const LocateFile::Group& g : report.groups) {
+            EXPECT_EQ(g.file, c.out / (g.name + ".qrd")) << c.kind;
+            EXPECT_EQ(LocatedHits(g.file), 2 * g.eventsLocated) << c.kind << " " << g.name;
+            hits += g.hitsRead;
+        }
+        EXPECT_EQ(hits, hitsWritten) << c.kind;
+        std::cout << c.kind << " (" << c.out.string().size() << " bytes): " << hits << " of " << hitsWritten
+                  << " hits read into the group files\n";
+    }
+
+    const fs::path card = root / "card";
+    fs::create_directories(card);
+    const ReadOnlyMount readOnly(card);
+    if (!readOnly.mounted()) {
+        std::cout << "no read-only file system here: " << readOnly.why() << "\n";
+        return;
+    }
+    const LocateFile::Report report = LocateFile::Run({lfg, recorded, card, {}});
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find(std::strerror(EROFS)), std::string::npos) << report.error;
+    EXPECT_TRUE(fs::is_empty(card));
 }
 
 TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
