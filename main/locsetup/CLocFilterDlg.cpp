@@ -9,6 +9,7 @@
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 
+#include "common/CfgTextRoom.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
@@ -297,12 +298,30 @@ void CLocFilterDlg::OnBrowse()
     setItemText(IDC_OUTPUT, m_options.outputFile);
 }
 
+bool CLocFilterDlg::OutputNameFits()
+{
+    // The scheme keeps the name in a field of its own: a longer one would come back cut when
+    // the scheme is opened again, and the group's file be made under another name.
+    const CfgTextRoom room = CfgTextRoom::For(m_options.outputFile, kOutputFieldBytes);
+    if (room.fits())
+        return true;
+    item<QLineEdit>(IDC_OUTPUT)->setFocus();
+    prompt().messageBox(
+        plat::format(text(room.wide ? locsetup_ids::OUTPUT_TOO_LONG_WIDE : locsetup_ids::OUTPUT_TOO_LONG),
+                     m_options.outputFile, static_cast<int>(room.length), static_cast<int>(room.capacity)) +
+            text(locsetup_ids::CHOOSE_SHORTER),
+        {}, plat::MB_OK | plat::MB_ICONWARNING);
+    return false;
+}
+
 void CLocFilterDlg::onOK()
 {
     if (!updateData(true))
         return;
     m_options.outputFile = WithDefaultExtension(m_options.outputFile, text(locsetup_ids::DATA_EXTENSION));
     setItemText(IDC_OUTPUT, m_options.outputFile);
+    if (m_options.writeFile != 0 && !OutputNameFits())
+        return;
     auto* channels = item<QComboBox>(IDC_GATE_CHANNEL);
     if (channels->currentIndex() >= 0)
         m_options.gateChannel = std::uint16_t(channels->currentData().toUInt());

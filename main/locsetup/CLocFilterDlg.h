@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "main/graphs/CLengthUnits.h"
 #include "main/location/ILocFilterEditor.h"
 
@@ -67,6 +69,10 @@ private:
     void FillGateCombos();
     void EnableControls();
     void ExchangeTrend(bool save);
+    // The output name is kept whole by the scheme's field; when not, the limit is said.
+    bool OutputNameFits();
+    // The bytes of the scheme's field that keeps a group's file name.
+    static constexpr std::size_t kOutputFieldBytes = 260;
 
     LocSetupEnvironment& env_;
     CLengthUnits units_;

@@ -21,6 +21,11 @@ inline constexpr std::uint32_t LFG_EXTENSION = 10630;
 inline constexpr std::uint32_t LFG_FILTER = 10631;
 inline constexpr std::uint32_t HARDWARE_DETAILS = 20223;
 inline constexpr std::uint32_t DEFAULT_GROUP_NAME = 20264;
+// A group's file name the scheme cannot keep whole (8-bit, and with letters outside the code
+// page), and what the operator does.
+inline constexpr std::uint32_t OUTPUT_TOO_LONG = 29037;
+inline constexpr std::uint32_t OUTPUT_TOO_LONG_WIDE = 29038;
+inline constexpr std::uint32_t CHOOSE_SHORTER = 29034;
 
 // The set-up dialog.
 inline constexpr std::uint32_t SETUP_TITLE = 24400;

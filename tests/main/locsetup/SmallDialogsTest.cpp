@@ -254,3 +254,41 @@ TEST_F(ClusterDialog, AChosenColourIsKeptAndShown)
 }
 
 } // namespace
+
+namespace {
+
+// A group's file name the scheme cannot keep whole is refused with the limit, and the dialog
+// stays open: opened again, the scheme would name another file. One it keeps is taken.
+TEST_F(Dialogs, TheFilterRefusesAnOutputNameTheSchemeCannotKeepWhole)
+{
+    const struct {
+        std::string typed;
+        const char* said;  // empty: taken
+    } cases[] = {
+        {"/data/" + std::string(250, 'd') + ".qrd", "holds at most 259."},
+        {"/data/Pr\xC3\xBC" "fstand S\xC3\xBC" "d/" + std::string(120, 'x') + ".qrd",
+         "holds at most 129 of a path with letters outside the code page."},
+        {"/data/Pr\xC3\xBC" "fstand S\xC3\xBC" "d/" + std::string(100, 'x') + ".qrd", ""},
+        {"/data/run#7 data/" + std::string(230, 'e') + ".qrd", ""},
+    };
+    for (const auto& c : cases) {
+        CLocFilterDlg dialog(env);
+        dialog.m_options.writeFile = 1;
+        dialog.m_options.keep = 1;
+        ASSERT_TRUE(dialog.initDialog());
+        dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(c.typed));
+        const std::size_t asked = prompt.questions().size();
+        const int result = DialogRunner::pressOk(dialog);
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(result, plat::IDOK) << c.typed;
+            EXPECT_EQ(dialog.m_options.outputFile, c.typed);
+            continue;
+        }
+        EXPECT_NE(result, plat::IDOK) << c.typed;
+        ASSERT_EQ(prompt.questions().size(), asked + 1) << c.typed;
+        EXPECT_NE(prompt.questions().back().text.find(c.said), std::string::npos) << prompt.questions().back().text;
+        EXPECT_NE(prompt.questions().back().text.find("Choose a shorter folder or name."), std::string::npos);
+    }
+}
+
+} // namespace
