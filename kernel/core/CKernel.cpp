@@ -261,11 +261,16 @@ void CKernel::N_StartSystem(int flag, int value)
 
 void CKernel::N_RepeatSystem(int reason)
 {
+    // The limit's measurement is located to its end once the modules are drained: the
+    // operator's Stop may come meanwhile and end the series, the hits after the limit then
+    // being this measurement's too.
     const auto repeat = [this, reason] {
         if (dataMan_)
-            dataMan_->EndCycle();
+            dataMan_->EndCycleAtStop();
         if (hardware_)
             hardware_->StopSystem();
+        if (dataMan_)
+            dataMan_->OnStopDrained();
         Send(KN_REPEATSYSTEM, reason);
     };
     // A limit reached on the data thread: the stop waits for that thread to decode what the

@@ -493,7 +493,11 @@ void CDataMan::EndSeries()
     // The records after the limit are this measurement's after all: counted with it.
     hitsWritten_ += kept.hits;
     countsWritten_ += kept.counts;
-    // No next measurement takes the hits held for its location.
+    // The hits held for the next measurement's location are this one's: located with its last
+    // cycle when the stop still waits for the modules' last records, else by no measurement.
+    if (stopLocDue_ && !restart_.Holding())
+        for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+            StoreLiveHit(hit);
     hitsForNext_.clear();
 }
 
@@ -611,7 +615,7 @@ void CDataMan::OnStop(bool drainFollows)
     // end here, before the file is flushed, as at any stop. A restart's file ends at its
     // limit: what comes after is the next measurement's.
     if (!(limitReached_ && limitEndedCycle_)) {
-        stopLocDue_ = drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED;
+        stopLocDue_ = drainFollows && kernel_->GetSystemState() != SYSTEM_STOPPED;
         if (!stopLocDue_)
             countUncountedHits();
         OnCycleEnd(1);

@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <bit>
 #include <cstring>
 #include <iomanip>
@@ -663,6 +665,30 @@ void ExpectSameHitRecords(const fs::path& liveFile, const fs::path& locatedFile,
     EXPECT_EQ(differing, 0u) << name << ": of " << live.size() << " records, first " << first;
 }
 
+// Runs `press` at the first event the program handles once `due` holds, wherever the program
+// serves that event.
+class EventWhen : public QObject {
+public:
+    EventWhen(std::function<bool()> due, std::function<void()> press) : due_(std::move(due)), press_(std::move(press))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!pressed_ && due_()) {
+            pressed_ = true;
+            press_();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> due_;
+    std::function<void()> press_;
+    bool pressed_ = false;
+};
+
 // The groups a recording is located by, live and from its data file.
 struct LiveGroups {
     const char* name;
@@ -833,6 +859,78 @@ TEST_F(LocatedEventsTest, AMeasurementRestartedAtItsLimitIsLocatedLiveAsEachReco
         ASSERT_EQ(status, 0) << printed;
         ExpectSameHitRecords(liveFiles[m], batch / packs.filename(), "measurement " + std::to_string(m + 1));
     }
+}
+
+
+// The operator presses Stop as a pulse limit's restart stops the modules, whose burst past the
+// limit the data thread is still decoding, and closes the window once the stop is done: the
+// Stop ends the series, the limit's recording takes the hits after the limit, and the group's
+// file holds, record for record, what the batch locator finds in that recording, those hits
+// included.
+TEST_F(LocatedEventsTest, AStopAsARestartStopsTheModulesThenExitLocatesTheLastRecordingLiveAsFromItsFile)
+{
+    const fs::path packs = dir / "packs.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(PlateByPacks(packs.string())));
+    constexpr std::int32_t kLimit = 2500;
+    const fs::path data = DataFolder();
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restart = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restart != nullptr && !restart->isChecked())
+                restart->click();
+            return FillDetails(d, data, "Tank.qrd", kLimit);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    CKernel& kernel = program->Kernel();
+    // Once the restart's stop has reached the modules the program serves events only while it
+    // waits for the data thread: the Stop is pressed at the first of them, as an event of its own.
+    std::atomic<bool> modulesStopping{false};
+    emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
+        constexpr std::uint32_t kStopCode = 21;
+        if (entry.command && entry.command->code() == kStopCode && entry.command->index == 0)
+            modulesStopping = true;
+    });
+    bool pressed = false;
+    bool runningAtThePress = false;
+    EventWhen presser([&] { return modulesStopping.load(); },
+                      [&] {
+                          QTimer::singleShot(0, frame, [&] {
+                              runningAtThePress = kernel.GetSystemState() == 1u;
+                              FindAction(*frame, "S&top")->trigger();
+                              pressed = true;
+                          });
+                      });
+    qApp->installEventFilter(&presser);
+    start->trigger();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 5000, 19);
+    hits.maxHits = kLimit + 6000;
+    emulator->startHits(hits);
+    const bool done = QTest::qWaitFor([&] { return pressed; }, 60000);
+    qApp->removeEventFilter(&presser);
+    emulator->journal().setObserver({});
+    ASSERT_TRUE(done) << Questions();
+    EXPECT_TRUE(runningAtThePress) << "pressed after the restart's stop had ended";
+    // The window closed as soon as the program lets it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs)) << Questions();
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    emulator->stopHits();
+
+    const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(packs);
+    EXPECT_NE(head.stopTime, 0) << "the group's file was left open";
+    const fs::path recording = ReadCfgUtf8(head.dataFileName, sizeof head.dataFileName);
+    ASSERT_TRUE(fs::exists(recording)) << recording << "\n" << Listing(data);
+    const fs::path batch = dir / "batch";
+    std::string printed;
+    const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
+                                                    (dir / "deck.lfg").string() + "' --data '" + recording.string() +
+                                                    "' --out '" + batch.string() + "' 2>&1",
+                                                &printed);
+    ASSERT_EQ(status, 0) << printed;
+    ExpectSameHitRecords(packs, batch / packs.filename(), recording.filename().string());
 }
 
 } // namespace
