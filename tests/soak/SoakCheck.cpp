@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,12 @@ SoakCheck SoakCheck::Run(const Inputs& inputs)
         check.told_.push_back(SoakTold::Read(p.told));
         for (const std::string& fault : check.told_.back().faults)
             check.failures.push_back(p.told.filename().string() + ": " + fault);
+        // The run's save folders are drawn within what a measurement's header holds: a
+        // refusal leaves the run measuring nothing, and passing for it.
+        for (const SoakTold::Box& box : check.told_.back().boxes)
+            if (box.text.find("cannot be created: its path has") != std::string::npos)
+                check.failures.push_back(p.told.filename().string() + ": the program refused a save folder its header holds: " +
+                                         box.text);
     }
     check.CheckFolder(inputs);
     check.Balance(inputs);
@@ -250,17 +257,52 @@ void SoakCheck::MatchWaves(const fs::path& data, const std::vector<MeasurementRe
 // the file's hits went at least as far as theirs.
 void SoakCheck::DeletedWaves(const fs::path& osc, const Inputs& inputs)
 {
-    const auto deleted = inputs.deleted.find(fs::path(osc).replace_extension(".qrd"));
-    const MeasurementReadBack read = MeasurementReadBack::Read(fs::path(osc).replace_extension(".qrd"), osc);
-    const std::vector<std::size_t> taken = journals_.TakeWavesOf(deleted->second.underWay, read.WaveStamps().size());
+    const fs::path data = fs::path(osc).replace_extension(".qrd");
+    const SoakJournals::AcquisitionId acquisition = DeletedAcquisition(data, inputs.deleted.at(data), inputs);
+    const MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    const std::vector<std::size_t> taken = journals_.TakeWavesOf(acquisition, read.WaveStamps().size());
     figures.waves.inFiles += taken.size();
-    std::uint64_t& upTo = heldUpTo_[deleted->second.underWay];
+    std::uint64_t& upTo = heldUpTo_[acquisition];
     for (std::size_t k : taken)
         if (const auto& hit = journals_.Waves()[k].hit)
             upTo = std::max(upTo, journals_.Hits()[*hit].order);
     if (taken.size() != read.WaveStamps().size())
         failures.push_back(osc.filename().string() + ": " + std::to_string(read.WaveStamps().size() - taken.size()) +
                            " waveforms more than the acquisition under way at its data file's deletion sent");
+}
+
+SoakJournals::AcquisitionId SoakCheck::DeletedAcquisition(const fs::path& data, const Deleted& deleted,
+                                                          const Inputs& inputs) const
+{
+    for (std::size_t p = 0; p < inputs.programs.size() && p < told_.size(); ++p) {
+        // The last time before the deletion it said so; else the first after it (the file a
+        // New Measurement had made, deleted before its Start).
+        std::optional<std::int64_t> began, later;
+        for (const SoakTold::Recording& r : told_[p].recordings) {
+            if (r.file.filename() != data.filename())
+                continue;
+            if (r.ms <= deleted.ms)
+                began = r.ms;
+            else if (!later)
+                later = r.ms;
+        }
+        if (!began)
+            began = later;
+        if (!began)
+            continue;
+        const std::vector<std::size_t>& own = inputs.programs[p].journals;
+        std::optional<SoakJournals::AcquisitionId> at;
+        std::int64_t atMs = std::numeric_limits<std::int64_t>::min();
+        for (const auto& [id, times] : journals_.Acquisitions())
+            if (std::find(own.begin(), own.end(), id.journal) != own.end() && times.startMs <= *began &&
+                times.startMs >= atMs) {
+                at = id;
+                atMs = times.startMs;
+            }
+        if (at)
+            return *at;
+    }
+    return deleted.underWay;
 }
 
 std::set<fs::path> SoakCheck::ShortRecordings() const

@@ -81,6 +81,12 @@ private:
     std::uint64_t TakeHitsOf(const std::vector<TAG_EV_DATA_OUT>& hits, std::set<SoakJournals::AcquisitionId>& held);
     void MatchWaves(const std::filesystem::path& data, const std::vector<MeasurementReadBack::Stamp>& waves);
     void DeletedWaves(const std::filesystem::path& osc, const Inputs& inputs);
+    // The acquisition a data file the run deleted recorded: the one under way when the
+    // program said it began recording into it. The latest one at the deletion, which the run
+    // noted, misses a file whose acquisition ended just before (its heads still being
+    // written) or began just after (a New Measurement's next file).
+    SoakJournals::AcquisitionId DeletedAcquisition(const std::filesystem::path& data, const Deleted& deleted,
+                                                   const Inputs& inputs) const;
     void Balance(const Inputs& inputs);
 
     SoakJournals journals_;

@@ -191,8 +191,20 @@ SoakPlan SoakPlan::DrawWidened(std::uint64_t seed, const Shape& shape)
     SoakPlan plan;
     // The save folder as people name them, now and then.
     switch (std::uniform_int_distribution<int>(0, 19)(random)) {
-    case 0: case 1: case 2: plan.folder_ = {SaveFolder::Kind::Long, std::uniform_int_distribution<std::uint32_t>(220, 300)(random)}; break;
-    case 3: case 4: case 5: plan.folder_ = {SaveFolder::Kind::NotAscii, std::uniform_int_distribution<std::uint32_t>(100, 160)(random)}; break;
+    // The draws stay as they were (the other events of a seed with them), mapped to the
+    // lengths a header holds, near its limit.
+    case 0: case 1: case 2: {
+        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(220, 300)(random);
+        plan.folder_ = {SaveFolder::Kind::Long, 224 + (drawn - 220) * 30 / 80, false};
+        break;
+    }
+    case 3: case 4: case 5: {
+        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(100, 160)(random);
+        const bool codePage = drawn % 2 == 1;
+        plan.folder_ = {SaveFolder::Kind::NotAscii, codePage ? 224 + (drawn - 101) * 30 / 59 : 96 + (drawn - 100) * 30 / 60,
+                        codePage};
+        break;
+    }
     case 6: case 7: plan.folder_ = {SaveFolder::Kind::Hash, 0}; break;
     default: break;
     }
@@ -309,7 +321,10 @@ std::string SoakPlan::Text() const
     std::string text;
     switch (folder_.kind) {
     case SaveFolder::Kind::Long: text += "  save folder: long, " + std::to_string(folder_.length) + " characters to a data file's name\n"; break;
-    case SaveFolder::Kind::NotAscii: text += "  save folder: letters outside ASCII, " + std::to_string(folder_.length) + " characters to a data file's name\n"; break;
+    case SaveFolder::Kind::NotAscii:
+        text += std::string("  save folder: letters outside ASCII, ") + (folder_.codePage ? "in" : "outside") +
+                " the code page, " + std::to_string(folder_.length) + " characters to a data file's name\n";
+        break;
     case SaveFolder::Kind::Hash: text += "  save folder: a \"#\" in its name\n"; break;
     case SaveFolder::Kind::Plain: break;
     }

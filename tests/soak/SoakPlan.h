@@ -28,8 +28,12 @@ public:
     // Where the measurements are saved, under the run's folder.
     struct SaveFolder {
         enum class Kind { Plain, Long, NotAscii, Hash } kind = Kind::Plain;
-        // Long, NotAscii: the characters of a data file's full name in it.
+        // Long, NotAscii: the characters of a data file's full name in it, up to what a
+        // measurement's header holds (254 of a path in the code page, 126 of one with letters
+        // outside it), so that the program takes the folder and records there.
         std::uint32_t length = 0;
+        // NotAscii: its letters are of the system's code page (Cyrillic), else outside it.
+        bool codePage = false;
     };
 
     static bool Widened(std::uint64_t seed) { return seed >= kWidened; }

@@ -79,7 +79,10 @@ fs::path SoakRun::DataFolder() const
     case SoakPlan::SaveFolder::Kind::Long:
         return grow(run / "long", folder.length, 0, 'd');
     case SoakPlan::SaveFolder::Kind::NotAscii:
-        // The two letters outside ASCII take two bytes each.
+        // The letters outside ASCII take two bytes each: seven Cyrillic ones of the system's
+        // code page, or two that are outside it.
+        if (folder.codePage)
+            return grow(run / fs::path(u8"Стенд Юг"), folder.length, 7, 'x');
         return grow(run / fs::path(u8"Prüfstand Süd"), folder.length, 2, 'x');
     case SoakPlan::SaveFolder::Kind::Hash:
         return run / "run#7 data";
