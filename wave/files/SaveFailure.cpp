@@ -50,8 +50,8 @@ std::string SaveFailure::Text(const plat::StringTable& strings) const
     }
 }
 
-void SaveFailure::Tell(plat::IUserPrompt& prompt, const plat::StringTable& strings, const std::string& caption) const
+void SaveFailure::Tell(plat::IUserPrompt& prompt, const plat::StringTable& strings) const
 {
     if (failed_)
-        prompt.messageBox(Text(strings), caption, plat::MB_OK | plat::MB_ICONERROR);
+        prompt.messageBox(Text(strings), {}, plat::MB_OK | plat::MB_ICONERROR);
 }

@@ -25,8 +25,9 @@ public:
 
     // "File <path> : write error - <cause>".
     std::string Text(const plat::StringTable& strings) const;
-    // The message box that says it; nothing when the save did not fail.
-    void Tell(plat::IUserPrompt& prompt, const plat::StringTable& strings, const std::string& caption = {}) const;
+    // The message box that says it, under the program's title as every box of the program;
+    // nothing when the save did not fail.
+    void Tell(plat::IUserPrompt& prompt, const plat::StringTable& strings) const;
 
 private:
     bool failed_ = false;

@@ -69,6 +69,7 @@ public:
         timer_.start();
     }
     std::vector<Met> met;
+    std::vector<std::string> titles; // the boxes' captions
     std::function<void()> meanwhile;
     Qt::Key key = Qt::Key_Return;
 
@@ -90,6 +91,7 @@ private:
         const std::string text = box->text().toStdString();
         QTest::keyClick(focus ? focus : box, key);
         met.push_back({text, ButtonName(box->standardButton(box->clickedButton()))});
+        titles.push_back(box->windowTitle().toStdString());
     }
 
     QTimer timer_;
@@ -116,6 +118,27 @@ CLoadProgressDlg* ShownProgressDialog()
         if (auto* dlg = qobject_cast<CLoadProgressDlg*>(w); dlg && dlg->isVisible())
             return dlg;
     return nullptr;
+}
+
+// The program's boxes all bear its own title: the frame's question on opening a long file as
+// the frame table's question after saving frames.
+TEST(QuestionsTest, EveryBoxBearsTheProgramsOwnTitle)
+{
+    ShownQuestions q;
+    q.w.frame->show();
+    q.w.names.push_back(q.w.WriteOsc("many.osc", 101, 64));
+    q.w.frame->OnCommand(C::OpenOsc1);
+    q.w.names.push_back(q.w.dir / "selected.osc");
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+        dlg.List()->selectRow(1);
+        dlg.OnSaveSelected();
+        return DialogRunner::pressOk(d);
+    });
+    q.w.frame->OnCommand(C::ShowHeader1);
+    ASSERT_EQ(q.presser.met.size(), 2u) << testing::PrintToString(q.presser.met);
+    EXPECT_EQ(q.presser.met[1].text, "Load the recorded file?");
+    EXPECT_EQ(q.presser.titles, std::vector<std::string>(2, QApplication::applicationDisplayName().toStdString()));
 }
 
 // File > Open OSC-1 with more frames than a page: "Stop loading?" and Return goes on loading.

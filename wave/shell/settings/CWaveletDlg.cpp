@@ -144,7 +144,7 @@ void CWaveletDlg::AutoRecognize(int file, bool on)
     if (!s.useA0 && !s.useS0) {
         pm.m_bAutoRecognize[file] = 0;
         RefreshPages();
-        prompt().messageBox(text(26), text(20054), plat::MB_OK | plat::MB_ICONWARNING);
+        prompt().messageBox(text(26), std::string(), plat::MB_OK | plat::MB_ICONWARNING);
         return;
     }
     ClearOverlays(file, true, false, true);

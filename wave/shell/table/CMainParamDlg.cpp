@@ -481,7 +481,7 @@ bool CMainParamDlg::InvalidRange(int id)
 {
     if (m_nIntervalMax >= m_nIntervalMin)
         return false;
-    prompt().messageBox(text(57759), text(20054), plat::MB_OK | plat::MB_ICONWARNING);
+    prompt().messageBox(text(57759), std::string(), plat::MB_OK | plat::MB_ICONWARNING);
     if (auto* e = item<QLineEdit>(id)) {
         e->selectAll();
         e->setFocus();

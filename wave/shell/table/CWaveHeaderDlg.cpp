@@ -976,7 +976,7 @@ void CWaveHeaderDlg::OnListDblClk()
 
 void CWaveHeaderDlg::Message(std::uint32_t id)
 {
-    prompt().messageBox(text(id), text(20054), plat::MB_OK | plat::MB_ICONERROR);
+    prompt().messageBox(text(id), std::string(), plat::MB_OK | plat::MB_ICONERROR);
 }
 
 bool CWaveHeaderDlg::HeaderEdited() const
@@ -1013,7 +1013,7 @@ bool CWaveHeaderDlg::OnSaveHeader()
     } catch (const FileError& e) {
         failure.Keep(e);
     }
-    failure.Tell(prompt(), strings(), text(20054));
+    failure.Tell(prompt(), strings());
     // The slot's file comes back read-only where it was, whether or not the save succeeded.
     if (slotOpen) {
         try {
@@ -1055,7 +1055,7 @@ void CWaveHeaderDlg::onOK()
     updateData(true);
     MergePageSelection(false);
     if (HeaderEdited()) {
-        const int answer = prompt().messageBox(text(57669), text(20054),
+        const int answer = prompt().messageBox(text(57669), std::string(),
                                                plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
         if (answer == plat::IDCANCEL)
             return;
@@ -1167,7 +1167,7 @@ void CWaveHeaderDlg::ExportTable()
         // The 512 bytes a line may take are kept as the limit of what a copy may hold.
         const std::uint64_t lines = rows + (m_bCopyHeader ? 7u : 0u);
         if (lines * 512 > kClipboardBytes) {
-            prompt().messageBox(text(57751) + "\n   " + text(57752) + "   \n" + text(57753), text(20054),
+            prompt().messageBox(text(57751) + "\n   " + text(57752) + "   \n" + text(57753), std::string(),
                                 plat::MB_OK | plat::MB_ICONERROR);
             return;
         }
@@ -1183,7 +1183,7 @@ void CWaveHeaderDlg::ExportTable()
                 sta = std::make_unique<TsvStaDocument>(path, TableNames());
         } catch (const FileError& e) {
             failure.Keep(e);
-            failure.Tell(prompt(), strings(), text(20054));
+            failure.Tell(prompt(), strings());
             return;
         }
     }
@@ -1230,7 +1230,7 @@ void CWaveHeaderDlg::ExportTable()
             txt->close();
     } catch (const FileError& e) {
         failure.Keep(e);
-        failure.Tell(prompt(), strings(), text(20054));
+        failure.Tell(prompt(), strings());
         return;
     }
     if (sta) {
@@ -1239,7 +1239,7 @@ void CWaveHeaderDlg::ExportTable()
         sta->DeleteCases(cases, cases);
         sta->DeleteVariables(variables, variables);
         if (!sta->Close())
-            sta->failure().Tell(prompt(), strings(), text(20054));
+            sta->failure().Tell(prompt(), strings());
     } else if (m_nExportTarget == 0 && !clip.empty()) {
         QGuiApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<qsizetype>(clip.size())));
     }
@@ -1293,7 +1293,7 @@ void CWaveHeaderDlg::OnSaveFrameList()
     } catch (const FileError& e) {
         failure.Keep(e);
     }
-    failure.Tell(prompt(), strings(), text(20054));
+    failure.Tell(prompt(), strings());
 }
 
 void CWaveHeaderDlg::OnLoadFrameList()
@@ -1313,7 +1313,7 @@ void CWaveHeaderDlg::OnLoadFrameList()
         Message(9);
         return;
     }
-    const bool warn = prompt().messageBox(text(20133), text(20054),
+    const bool warn = prompt().messageBox(text(20133), std::string(),
                                           plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
     for (const auto& w : warnings) {
         if (!warn)
@@ -1325,7 +1325,7 @@ void CWaveHeaderDlg::OnLoadFrameList()
         case 20134: message = text(w.id); break;
         default: message = plat::format(text(w.id), w.line); break;
         }
-        prompt().messageBox(message, text(20054), plat::MB_OK);
+        prompt().messageBox(message, std::string(), plat::MB_OK);
     }
     MergePageSelection(true);
     *m_pMarks = std::move(marks);
@@ -1357,7 +1357,7 @@ void CWaveHeaderDlg::RunSaver(const Host::Saver& saver)
     std::filesystem::path written;
     if (!saver || !saver(written, osm ? "osm" : "osc", osm ? kOsmFilter : kOscFilter))
         return;
-    if (prompt().messageBox(text(57668), text(20054), plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+    if (prompt().messageBox(text(57668), std::string(), plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
         return;
     m_strPath = written;
     m_bOpenNewFile = true;
@@ -1383,7 +1383,7 @@ void CWaveHeaderDlg::OnAutoRecognize()
     if (!pm || !m_pFrames)
         return;
     if (!pm->m_BatchRecogSettings.useA0 && !pm->m_BatchRecogSettings.useS0) {
-        prompt().messageBox(text(26), text(20054), plat::MB_OK | plat::MB_ICONWARNING);
+        prompt().messageBox(text(26), std::string(), plat::MB_OK | plat::MB_ICONWARNING);
         return;
     }
     // The run disables the dialog, which takes the keyboard from the table and would hand it
@@ -1465,7 +1465,7 @@ void CWaveHeaderDlg::onCancel()
 {
     constexpr std::uint32_t kRecognisedGoWithTheDialog = 29120;
     if (m_bOpening && m_nRecognized > 0 &&
-        prompt().messageBox(plat::format(text(kRecognisedGoWithTheDialog), m_nRecognized), text(20054),
+        prompt().messageBox(plat::format(text(kRecognisedGoWithTheDialog), m_nRecognized), std::string(),
                             plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
         return;
     DialogBase::onCancel();
@@ -1598,7 +1598,7 @@ void CWaveHeaderDlg::OnSetup()
                                              [](const TAG_VIEW_COLUMN& c) { return c.shown != 0; }))
         SetColumnWidth(kFixed - 1, 0);
     if (edgesChanged &&
-        prompt().messageBox(text(57757), text(20054), plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+        prompt().messageBox(text(57757), std::string(), plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
         OnCalculateParams();
 }
 

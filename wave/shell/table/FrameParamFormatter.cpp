@@ -194,7 +194,7 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
         return 0;
     if (!names && !values && !record && !list && !context) {
         if (m_pPrompt)
-            m_pPrompt->messageBox(Text(20055), Text(20054), plat::MB_OK);
+            m_pPrompt->messageBox(Text(20055), std::string(), plat::MB_OK);
         return 0;
     }
     if (names)
