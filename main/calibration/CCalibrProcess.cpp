@@ -4,6 +4,7 @@
 #include "main/calibration/ICalibrControl.h"
 #include "main/calibration/ICalibrKernel.h"
 #include "main/calibration/ICalibrView.h"
+#include "common/AeTimeCompare.h"
 #include "main/location/LocHitFields.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -244,6 +245,8 @@ void CCalibrProcess::ResetStorages(int all)
     cycleTick_ = 0;
     emitter_ = NextEmitter(-1);
     reviewedEmitter_ = -1;
+    recordedMarkers_.clear();
+    recordedPrelim_ = false;
 }
 
 void CCalibrProcess::CloseWindows()
@@ -307,6 +310,8 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     // thread goes on storing: the members' hits, the gate's values and the interval's lists
     // are copied whole, and worked on once the data thread may go on.
     bool gate = true;
+    const bool reviewing = control_.SystemState() == 0;
+    TAG_AETIME newest{0, 0};
     kernel_.ReadWhole([&] {
         const std::uint32_t kernelChannels = kernel_.H_GetMaxChannel();
         for (std::size_t m = 0; m < members_.size(); ++m) {
@@ -320,8 +325,15 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
                     TAG_EV_DATA_OUT hit = fresh[i];
                     hit.reserved3 = 0;
                     hits.push_back(hit);
+                    if (AeTimeAfter({hit.sec, std::int32_t(hit.usec)}, newest))
+                        newest = {hit.sec, std::int32_t(hit.usec)};
                 }
             }
+        }
+        if (reviewing) {
+            std::uint32_t markers = 0;
+            const std::uint32_t* words = kernel_.D_GetTimeMarkers(&markers);
+            KeepRecordedMarkers(words, markers);
         }
         gate = GateResult(interval) != 0;
         HoldIntervalLists(true);
@@ -329,9 +341,13 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     const bool viewOne = results_.Mode() == 0 && results_.View() == 1;
     CCalibrPackDetector detector(calKernel_, packParams_);
     CCalibrPackDetector::Sink sink;
-    sink.addPack = [this](TAG_EV_DATA_OUT* hits, std::uint32_t count, int) {
-        if (hits != nullptr && count > 0 && control_.SystemState() == 0)
+    sink.addPack = [this, reviewing](TAG_EV_DATA_OUT* hits, std::uint32_t count, int) {
+        if (hits != nullptr && count > 0 && reviewing) {
+            PassRecordedMarkers({hits[0].sec, std::int32_t(hits[0].usec)}, false);
             RestartOnEmitterOrder(hits[0].channel);
+            if (BeyondPrelimPacks(hits[0].channel))
+                return 0;
+        }
         if (FromAttemptBefore())
             return 0;
         const int taken = view_.AddPack(hits, count, 0);
@@ -346,6 +362,13 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     detector.ProcessData(storage_, emits_, flush != 0, gate, viewOne, sink);
     // A call that wrote nothing leaves no copy for the next one.
     HoldIntervalLists(false);
+    // No pack opens before the hits held for the next call, which lie within the wait for more
+    // of the newest: the markers a second before it (whose texts the reading has met) pass.
+    if (reviewing) {
+        TAG_AETIME before = newest;
+        before.sec = before.sec > 0 ? before.sec - 1 : 0;
+        PassRecordedMarkers(before, flush != 0);
+    }
 }
 
 // A live run goes through its emitters in their order, and a start or restart clears the
@@ -372,6 +395,52 @@ bool CCalibrProcess::FromAttemptBefore() const
 {
     const bool starting = stage_ == kCalibrStarting || stage_ == kPrelimStarting;
     return starting && control_.SystemState() != 0 && control_.SystemType() == 1;
+}
+
+// The marker texts the live run inserts as its stages start and end are the recording's only
+// mark of them: a marker of the block read waits until the evaluation reaches its time.
+void CCalibrProcess::KeepRecordedMarkers(const std::uint32_t* words, std::uint32_t count)
+{
+    if (words == nullptr)
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t* m = words + std::size_t(i) * 3;
+        recordedMarkers_.push_back({{m[0], std::int32_t(m[1])}, m[2]});
+    }
+}
+
+void CCalibrProcess::PassRecordedMarkers(const TAG_AETIME& upTo, bool all)
+{
+    while (!recordedMarkers_.empty() && (all || !AeTimeAfter(recordedMarkers_.front().time, upTo))) {
+        const std::uint32_t number = recordedMarkers_.front().number;
+        recordedMarkers_.pop_front();
+        PassRecordedMarker(number);
+    }
+}
+
+// Live, a preliminary calibration starts its statistics and pack numbers anew and takes a set
+// number of packs of each emitter; the calibration that it goes on into starts them anew too.
+void CCalibrProcess::PassRecordedMarker(std::uint32_t number)
+{
+    const std::string text = host_.MarkerText(number);
+    if (text.empty())
+        return;
+    const bool prelimStarts = text == Text(kPrelimStarted) || text == Text(kPrelimAgain);
+    const bool calibrationStarts = text == Text(kCalibrStarted);
+    const bool prelimEnds = text == Text(kPrelimDone) || text == Text(kPrelimStopped);
+    if (!prelimStarts && !(recordedPrelim_ && (calibrationStarts || prelimEnds)))
+        return;
+    if (prelimStarts || calibrationStarts) {
+        results_.ClearStatistics(results_.Mode() == 0 ? 0 : 1);
+        results_.packCounter = 0;
+        reviewedEmitter_ = -1;
+    }
+    recordedPrelim_ = prelimStarts;
+}
+
+bool CCalibrProcess::BeyondPrelimPacks(std::uint32_t channel) const
+{
+    return recordedPrelim_ && results_.PacksOf(channel) >= AtLeastOne(run_.settings.testPulses);
 }
 
 void CCalibrProcess::WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,

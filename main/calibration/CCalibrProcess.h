@@ -7,6 +7,7 @@
 #include "main/location/ICalibrProcess.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,14 @@ private:
     void RestartOnEmitterOrder(std::uint32_t channel);
     // Live, a pack that comes while an attempt starts was fired by the attempt before.
     bool FromAttemptBefore() const;
+    // A recording's stages as its marker texts name them: the markers of the block read, and
+    // those up to a time passed in order.
+    void KeepRecordedMarkers(const std::uint32_t* words, std::uint32_t count);
+    void PassRecordedMarkers(const TAG_AETIME& upTo, bool all);
+    void PassRecordedMarker(std::uint32_t number);
+    // Under review, a pack of a preliminary stage beyond the packs of its emitter that the
+    // live stage took.
+    bool BeyondPrelimPacks(std::uint32_t channel) const;
     void TellPartlyRecorded();
     void WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
                          const std::vector<std::size_t>& keepFrom, int last);
@@ -182,6 +191,14 @@ private:
     std::int32_t emitter_ = -1;
     // The place in the emitters' order of the last pack the evaluation of a recording took.
     std::int32_t reviewedEmitter_ = -1;
+    // A recording's time markers not yet passed by its evaluation, oldest first, and whether
+    // the last stage marker passed started a preliminary calibration.
+    struct RecordedMarker {
+        TAG_AETIME time;
+        std::uint32_t number;
+    };
+    std::deque<RecordedMarker> recordedMarkers_;
+    bool recordedPrelim_ = false;
     // The data file's hits not written when the stage started.
     std::uint64_t notWrittenAtStart_ = 0;
     std::int32_t stage_ = kIdle;

@@ -213,12 +213,7 @@ int CCalibrResults::AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set)
         if (hits[i].channel >= channels_)
             return 0;
     const std::uint32_t mode = Mode();
-    if (mode == 0)
-        set = view_ == 1 ? 0 : -1;
-    else if (mode == 1 || mode == 3)
-        set = 1;
-    else
-        set = -1; // mode 2 is not offered and files nothing
+    set = PackSet();
     if (!HasSet(set))
         return 0;
     const std::int32_t emitter = MemberOf(hits[0].channel);
@@ -263,6 +258,25 @@ int CCalibrResults::AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set)
     if (mode >= 1)
         ComputeQualities();
     return 1;
+}
+
+int CCalibrResults::PackSet() const
+{
+    const std::uint32_t mode = Mode();
+    if (mode == 0)
+        return view_ == 1 ? 0 : -1;
+    if (mode == 1 || mode == 3)
+        return 1;
+    return -1; // mode 2 is not offered and files nothing
+}
+
+std::uint32_t CCalibrResults::PacksOf(std::uint32_t channel) const
+{
+    const int set = PackSet();
+    const std::int32_t emitter = channel < channels_ ? MemberOf(channel) : -1;
+    if (!HasSet(set) || emitter < 0)
+        return 0;
+    return Count(set, std::uint32_t(emitter), std::uint32_t(emitter));
 }
 
 void CCalibrResults::ClearStatistics(int set)

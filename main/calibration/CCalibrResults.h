@@ -47,6 +47,9 @@ public:
     // Files one pack (the emitter's hit first); 1 taken, 0 refused. The caller's records get
     // the time changes and the amplitude-overflow flag.
     int AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set);
+    // The packs of the emitter on `channel` in the set that packs go to now (0 for a channel
+    // that emits for no set).
+    std::uint32_t PacksOf(std::uint32_t channel) const;
     void ClearStatistics(int set);
     void RefineStatistics(int set);
     void ComputeQualities();
@@ -103,6 +106,8 @@ private:
         std::vector<float> planes[kParams];            // [1..6]: 4 planes of n x n
         std::vector<std::vector<float>> raw;           // per member: n x 7 x K, empty for non-emitters
     };
+    // The set that the run state files packs in; -1 none.
+    int PackSet() const;
     float& Plane(int set, int p, int plane, std::uint32_t e, std::uint32_t r);
     float* RawRow(int set, std::uint32_t e, std::uint32_t r, int row);
     void FreeStorages();

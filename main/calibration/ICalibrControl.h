@@ -65,6 +65,9 @@ public:
     virtual void RedrawChannelBox(std::uint32_t) {}
     // Removes the run's windows from the frame.
     virtual void CloseWindows() = 0;
+    // The text of the measurement's time marker `number` as the program keeps it (of the
+    // recording read, under review); empty when the marker has none.
+    virtual std::string MarkerText(std::uint32_t number) const = 0;
     // The results window's page records (empty without a window), and their placing.
     virtual std::vector<std::uint8_t> ResultsConfig() const { return {}; }
     virtual void PlaceResults(const std::vector<std::uint8_t>&, std::uint32_t, std::int32_t) {}

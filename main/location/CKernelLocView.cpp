@@ -36,6 +36,17 @@ const std::uint16_t* CKernelLocView::D_GetEvOrder(std::uint32_t* count) const
     return dm != nullptr ? dm->D_GetEvOrder(count) : nullptr;
 }
 
+const std::uint32_t* CKernelLocView::D_GetTimeMarkers(std::uint32_t* count) const
+{
+    static_assert(sizeof(TAG_TIME_MARKER_OUT) == 3 * sizeof(std::uint32_t));
+    *count = 0;
+    CDataMan* dm = DataMan();
+    const TAG_TIME_MARKER_OUT* markers = dm != nullptr ? dm->D_GetTimeMarkers(count) : nullptr;
+    if (markers == nullptr)
+        *count = 0;
+    return reinterpret_cast<const std::uint32_t*>(markers);
+}
+
 double CKernelLocView::Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const
 {
     return kernel_.Calc_Exact_Amp_dB(value, index, gain);

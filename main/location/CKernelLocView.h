@@ -18,6 +18,7 @@ public:
     const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const override;
     const std::uint32_t* D_GetEvPos(std::uint32_t channel, std::uint32_t* count) const override;
     const std::uint16_t* D_GetEvOrder(std::uint32_t* count) const override;
+    const std::uint32_t* D_GetTimeMarkers(std::uint32_t* count) const override;
     double Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const override;
     const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) override;
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,

@@ -27,6 +27,13 @@ public:
         *count = 0;
         return nullptr;
     }
+    // The time markers of the current block, oldest first: three words each (seconds,
+    // microseconds, the marker's number); null (and 0) from a kernel that keeps none.
+    virtual const std::uint32_t* D_GetTimeMarkers(std::uint32_t* count) const
+    {
+        *count = 0;
+        return nullptr;
+    }
     virtual double Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const = 0;
     // One value per channel for the averaging row, or null when the row holds none.
     virtual const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) = 0;

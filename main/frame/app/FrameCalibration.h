@@ -78,6 +78,8 @@ public:
     CMyWnd* RunOnWindow() const;
     // Shows where a channel is in the channel panel; may be empty.
     std::function<void(std::uint32_t)> showChannelInfo;
+    // The text of time marker n of the measurement shown (or of the recording read).
+    std::function<std::string(std::uint32_t)> markerText;
     // Makes the calibration run of a scheme in place of the program's own (tests).
     std::function<std::unique_ptr<ICalibrProcess>(bool runOn)> makeProcess;
 
@@ -113,6 +115,10 @@ private:
             showChannelInfo(channel);
     }
     void CloseWindows() override;
+    std::string MarkerText(std::uint32_t number) const override
+    {
+        return markerText ? markerText(number) : std::string();
+    }
     void RedrawChannelBox(std::uint32_t channel) override
     {
         if (redrawChannelBox)

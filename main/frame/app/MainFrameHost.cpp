@@ -430,6 +430,10 @@ void MainFrameHost::WireLocation()
     m_calibration = std::make_unique<FrameCalibration>(m_app, *m_location, m_frame.get());
     m_calibration->RegisterCommands(m_commands->Handlers());
     m_calibration->insertMarker = [this](const std::string& text) { m_measurement->Markers().InsertMarkerText(text); };
+    m_calibration->markerText = [this](std::uint32_t n) {
+        const CMarkerTexts& texts = m_dataFiles ? m_dataFiles->MarkerTexts() : m_measurement->Markers().Texts();
+        return std::string(texts.At(n));
+    };
     m_calibration->redrawChannelBox = [this](std::uint32_t channel) {
         m_commands->Bars().ViewBar().Panel().RedrawChannelBoxes(static_cast<int>(channel));
     };

@@ -130,6 +130,10 @@ public:
     void ShowChannelInfo(std::uint32_t channel) override { shown.push_back(channel); }
     void CloseWindows() override { ++closed; }
     void RedrawChannelBox(std::uint32_t channel) override { redrawn.push_back(channel); }
+    std::string MarkerText(std::uint32_t number) const override
+    {
+        return number < markerTexts.size() ? markerTexts[number] : std::string();
+    }
 
     std::vector<std::string> captions;
     std::vector<std::vector<int>> panel;
@@ -137,4 +141,5 @@ public:
     std::vector<std::uint32_t> shown;
     std::vector<std::uint32_t> redrawn;
     std::function<void()> onStartCalibration;
+    std::vector<std::string> markerTexts;
 };

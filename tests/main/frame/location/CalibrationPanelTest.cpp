@@ -61,6 +61,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <iostream>
 #include <sstream>
 #include <sys/wait.h>
@@ -1576,6 +1577,77 @@ std::uint64_t PulsesIn(const fs::path& path)
     std::uint64_t pulses = 0;
     loc_test::ForEachHit(path, [&pulses](const TAG_EV_DATA_OUT& h) { pulses += IsCalibratorPulse(h); });
     return pulses;
+}
+
+// Every hit record of a located-event file whole (pack number and marks with it), in order.
+std::vector<std::string> WholeRecords(const fs::path& path)
+{
+    std::vector<std::string> records;
+    loc_test::ForEachHit(path, [&records](const TAG_EV_DATA_OUT& h) {
+        records.emplace_back(reinterpret_cast<const char*>(&h), sizeof h);
+    });
+    return records;
+}
+
+// How two files' records differ: those only in the first, those only in the second.
+std::string RecordsDiffer(std::vector<std::string> a, std::vector<std::string> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<std::string> onlyA, onlyB;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+    if (onlyA.empty() && onlyB.empty())
+        return {};
+    return std::to_string(a.size()) + " live, " + std::to_string(b.size()) + " evaluated again: " +
+           std::to_string(onlyA.size()) + " only live, " + std::to_string(onlyB.size()) + " only evaluated again";
+}
+
+// A preliminary calibration of two pulses an emitter that goes on into the calibration while
+// the modules measure: each emitter fires a pulse or more beyond the two the live run takes.
+// File > Open, and then Location > Edit current calibration answered OK, evaluate the
+// recording into the calibration's file record for record as the live run wrote it: the
+// preliminary stage's two packs of each emitter, not every pulse it fired.
+TEST_F(CalibrationPanelTest, APreliminaryCalibrationIsEvaluatedAgainWithThePacksTheLiveRunTook)
+{
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+        {},
+        [](TAG_CLB_SETTINGS& s) {
+            ThreePulsesEachAllPassing(s);
+            s.testPulses = 2;
+            s.autoStartCalibration = 1;
+        },
+        calibrated, HitsOnEveryChannel(kChannels, 20, 37)));
+    CKernel& kernel = program->Kernel();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, kCalibrationStageMs))
+        << Run()->Caption() << "\n" << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
+        << Run()->Caption() << "\n" << Questions();
+    const std::uint64_t atEnd = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::vector<std::string> live = WholeRecords(calibrated);
+    // The preliminary stage's pulses: more than the two packs of each emitter it took.
+    const std::vector<std::uint32_t> fired = PulsesFiredPerEmitter(DataFolder() / "Vessel.qrd");
+    const std::uint32_t calibrationPulses = 3 * kChannels;
+    ASSERT_GT(std::accumulate(fired.begin(), fired.end(), 0u), calibrationPulses + 2 * kChannels)
+        << testing::PrintToString(fired);
+
+    fs::remove(calibrated);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    EXPECT_EQ(RecordsDiffer(live, WholeRecords(calibrated)), "") << "File > Open";
+    fs::remove(calibrated);
+    {
+        DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+    EXPECT_EQ(RecordsDiffer(live, WholeRecords(calibrated)), "") << "Edit current calibration";
 }
 
 // A calibration of seven pulses an emitter run to its end, then started again from the panel in
