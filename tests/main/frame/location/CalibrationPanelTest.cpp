@@ -1572,6 +1572,15 @@ bool IsCalibratorPulse(const TAG_EV_DATA_OUT& h)
     return (h.duration == 100 && h.counts == 1) || (h.duration == 800 && h.counts == 30);
 }
 
+// The packs of a calibration's file: the emitters' own records of their pulses, each of which
+// opens one.
+std::uint64_t PacksIn(const fs::path& path)
+{
+    std::uint64_t packs = 0;
+    loc_test::ForEachHit(path, [&packs](const TAG_EV_DATA_OUT& h) { packs += h.duration == 100 && h.counts == 1; });
+    return packs;
+}
+
 std::uint64_t PulsesIn(const fs::path& path)
 {
     std::uint64_t pulses = 0;
@@ -1687,7 +1696,12 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
     const fs::path live = dir / "calibrated-live.qrd";
     std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
     const std::uint64_t liveHits = HitRecords(live);
-    EXPECT_EQ(PulsesIn(live), 2u * 7u * kChannels * kChannels) << "both attempts' packs in the live file";
+    // Both attempts' packs in the live file, each whole. Counted by the calibrators' own
+    // records, which open them: a module's own hit that comes on a receiver between a pulse and
+    // its wave's arrival takes the receiver's place in the pack (the first hit of a channel
+    // joins it), as it does on review, wherever the pulses fall among the random hits.
+    EXPECT_EQ(PacksIn(live), 2u * 7u * kChannels) << "both attempts' packs in the live file";
+    EXPECT_EQ(liveHits, 2u * 7u * kChannels * kChannels) << "every pack whole in the live file";
     const std::uint32_t liveLast = LastHitSecond(live);
 
     // File > Open: the recording evaluated again, up to the second attempt's last pack.
