@@ -298,6 +298,7 @@ void CKernel::N_UpdateNamePar(unsigned value)
 void CKernel::N_ReadyNewOSC() { Send(KN_READYNEWOSC, 0); }
 void CKernel::N_SendMarker(std::int32_t marker) { Send(KN_SENDMARKER, marker); }
 void CKernel::N_SelectFont(unsigned value) { Send(KN_SELECTFONT, static_cast<std::intptr_t>(value)); }
+void CKernel::N_PowerRefused() { Send(KN_POWERREFUSED, 0); }
 
 void CKernel::SendWordBlock(std::uint32_t code, unsigned value,
                             const std::vector<std::uint32_t>* items)

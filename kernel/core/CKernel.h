@@ -82,6 +82,7 @@ public:
     void N_SendAlarmBlock(const std::vector<std::uint32_t>& block);
     void N_SelectFont(unsigned value);
     void N_ExitApp();
+    void N_PowerRefused();
     void H_UpdateMaxChan(int send);
     void H_QueryStart();
     // The data of before another configuration goes from the storages and the windows; the

@@ -28,4 +28,7 @@ enum KernelNotifyCode : std::uint32_t {
     KN_SENDALARMMARKER = 19,
     KN_SENDLDPICTURE = 20,
     KN_SELECTFONT = 21,
+    // The operator would not switch the modules' power on: the measurement prepared for them
+    // will not start.
+    KN_POWERREFUSED = 22,
 };

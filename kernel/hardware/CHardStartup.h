@@ -192,6 +192,7 @@ private:
     // Device messages.
     void onLoadingMessage(std::uint32_t code, std::size_t position, std::uint16_t address, std::uint16_t module);
     void onPowerOn(std::size_t position);
+    void powerOnRefused();
     void powerOnGranted(std::size_t position, bool ask);
     void onNotReady(std::size_t position, std::uint32_t name);
     void showError(const std::string& text);

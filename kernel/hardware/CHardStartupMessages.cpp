@@ -236,9 +236,22 @@ void CHardStartup::onPowerOn(std::size_t p)
     std::weak_ptr<int> alive = m_life;
     m_host.Ask(text(ids::ASK_POWER_ON), std::string(), plat::MB_YESNO | plat::MB_ICONQUESTION,
                [this, alive, p](int answer) {
-                   if (!alive.expired() && answer == plat::IDYES)
+                   if (alive.expired())
+                       return;
+                   if (answer == plat::IDYES)
                        powerOnGranted(p, true);
+                   else
+                       powerOnRefused();
                });
+}
+
+// No measurement starts without the power: the start the modules were asked for is given up,
+// and the hardware is as ready as before it, so that a New Measurement asks again.
+void CHardStartup::powerOnRefused()
+{
+    m_host.ClearStartPrepared();
+    m_hardwareReady = true;
+    m_host.N_PowerRefused();
 }
 
 void CHardStartup::powerOnGranted(std::size_t p, bool asked)

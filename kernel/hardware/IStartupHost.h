@@ -47,6 +47,8 @@ public:
     virtual void N_StartSystem(int first, int second) = 0;
     virtual void N_StopSystem(int reason) = 0;
     virtual void N_ExitApp() = 0;
+    // The operator answered No to switching the power on for the measurement prepared.
+    virtual void N_PowerRefused() = 0;
     virtual void D_StartPreFilter() = 0;
     virtual void ChangeTray(int state) = 0;
     virtual void SetPowerOn() = 0;

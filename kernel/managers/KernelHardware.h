@@ -124,6 +124,7 @@ private:
     void N_StartSystem(int first, int second) override;
     void N_StopSystem(int reason) override;
     void N_ExitApp() override;
+    void N_PowerRefused() override;
     void D_StartPreFilter() override;
     void ChangeTray(int state) override;
     void SetPowerOn() override;

@@ -92,6 +92,7 @@ void KernelHardware::H_QueryStart() { m_kernel.H_QueryStart(); }
 void KernelHardware::N_StartSystem(int first, int second) { m_kernel.N_StartSystem(first, second); }
 void KernelHardware::N_StopSystem(int reason) { m_kernel.N_StopSystem(reason); }
 void KernelHardware::N_ExitApp() { m_kernel.N_ExitApp(); }
+void KernelHardware::N_PowerRefused() { m_kernel.N_PowerRefused(); }
 void KernelHardware::D_StartPreFilter() { m_kernel.D_StartPreFilter(); }
 void KernelHardware::ChangeTray(int state) { m_kernel.ChangeTray(state, -1); }
 void KernelHardware::SetPowerOn() { m_kernel.m_bPowerOn = 1; }

@@ -382,6 +382,16 @@ void FrameMeasurement::CloseOnExit()
     m_files.CloseEmptyFiles();
 }
 
+void FrameMeasurement::GiveUpPrepared()
+{
+    // A limit's restart goes on by itself with the power the operator switched on: only the
+    // operator's New Measurement asks, and only a measurement not under way is given up.
+    if (Measuring() || m_files.restartPending)
+        return;
+    SetNewMeasFlag(0);
+    m_files.CloseEmptyFiles();
+}
+
 // --- heads -------------------------------------------------------------------------------------
 
 bool FrameMeasurement::WriteHeads(BinaryFile* data, BinaryFile* osc)

@@ -104,6 +104,9 @@ public:
     void ReleaseForReview(bool clearMarkers);
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
+    // The measurement prepared will not start (the operator would not switch the modules'
+    // power on): its files, which got no byte, go, and New Measurement is offered again.
+    void GiveUpPrepared();
     // A measurement runs or is paused, or the kernel stopped it and its notice is still to be
     // handled here: its files are the kernel's until that measurement's stop closes them.
     bool Measuring() const;

@@ -55,6 +55,11 @@ void FrameNotifyHost::NewMeasurement(int)
     m_measurement.Restart();
 }
 
+void FrameNotifyHost::PowerRefused()
+{
+    m_measurement.GiveUpPrepared();
+}
+
 void FrameNotifyHost::OnStart()
 {
     m_measurement.OnKernelStart();

@@ -87,6 +87,7 @@ private:
             alarmPicture(words);
     }
     void SelectFont(int index) override;
+    void PowerRefused() override;
     void NotifyLater(std::uintptr_t code, std::intptr_t argument) override;
 
     CMainFrame& m_frame;

@@ -42,7 +42,8 @@ std::intptr_t CKernelNotifyDispatcher::OnKernelNotify(std::uintptr_t code, std::
     case KN_SENDALARMMARKER: AlarmMarkers(argument); break;
     case KN_SENDLDPICTURE: frame_.AlarmPicture(CopyWordList(argument)); break;
     case KN_SELECTFONT: frame_.SelectFont(static_cast<int>(argument)); break;
-    default: break;  // 3, 9, 12 and above 21: nothing
+    case KN_POWERREFUSED: frame_.PowerRefused(); break;
+    default: break;  // 3, 9, 12 and above 22: nothing
     }
     return 1;
 }

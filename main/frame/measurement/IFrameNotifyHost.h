@@ -42,6 +42,9 @@ public:
     virtual void AlarmMarker(const std::vector<std::uint32_t>& words) = 0;
     virtual void AlarmPicture(const std::vector<std::uint32_t>& words) = 0;
     virtual void SelectFont(int index) = 0;
+    // The operator would not switch the modules' power on: the measurement prepared will not
+    // start.
+    virtual void PowerRefused() = 0;
     // The notification handed to the dispatcher again a little later.
     virtual void NotifyLater(std::uintptr_t code, std::intptr_t argument) = 0;
 };

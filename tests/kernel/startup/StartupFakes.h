@@ -108,6 +108,7 @@ public:
     void N_StartSystem(int a, int b) override { starts.push_back({a, b}); }
     void N_StopSystem(int reason) override { stops.push_back(reason); }
     void N_ExitApp() override { ++exits; }
+    void N_PowerRefused() override { ++powerRefused; }
     void D_StartPreFilter() override {}
     void ChangeTray(int) override {}
     void SetPowerOn() override { powerOn = true; }
@@ -153,6 +154,7 @@ public:
     std::uint32_t quantum = 0;
     int queryStarts = 0;
     int exits = 0;
+    int powerRefused = 0;
     bool powerOn = false;
     bool startPrepared = false;
     std::vector<std::pair<int, int>> starts;

@@ -62,6 +62,7 @@ public:
         calls.push_back("alarm picture");
     }
     void SelectFont(int i) override { calls.push_back("font " + std::to_string(i)); }
+    void PowerRefused() override { calls.push_back("power refused"); }
     void NotifyLater(std::uintptr_t code, std::intptr_t a) override
     {
         calls.push_back("later " + std::to_string(code) + " " + std::to_string(a));
@@ -180,7 +181,7 @@ TEST_F(Dispatch, RoutesTheOtherCodesAndIgnoresTheUnused)
     dispatcher.OnKernelNotify(KN_SENDTIME, 0);
     dispatcher.OnKernelNotify(KN_SENDTIME, 1700000000);
     dispatcher.OnKernelNotify(KN_SENDMARKER, 125);
-    for (std::uintptr_t unused : {3u, 9u, 12u, 22u, 400u})
+    for (std::uintptr_t unused : {3u, 9u, 12u, 23u, 400u})
         EXPECT_EQ(dispatcher.OnKernelNotify(unused, 1), 1);
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"start", "osc start", "start", "data 7", "loc data 2", "now",
                                                      "marker 125"}));
