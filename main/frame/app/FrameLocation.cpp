@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -188,6 +189,12 @@ void FrameLocation::EndHeldRemovals(bool confirmed)
     m_manager->EndHeldRemovals(confirmed);
     DropStaleWindows();
     FillGroupCombo();
+}
+
+void FrameLocation::CloseUnstartedFiles()
+{
+    if (std::exchange(m_acquisitionStartPending, false) && m_manager->LocationActive())
+        m_manager->AbandonGroupFiles();
 }
 
 void FrameLocation::CompleteFiles()

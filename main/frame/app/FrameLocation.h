@@ -48,6 +48,9 @@ public:
     // The measurement's heads are final: the located-event files of its groups and of the
     // calibration, written to its end, are completed with them.
     void CompleteFiles();
+    // The program ends: the groups' files made as a measurement's modules logged in, when it
+    // never started, go with its empty recording.
+    void CloseUnstartedFiles();
     // Another configuration was taken: the maps and the pulse view start empty, and no
     // location file is written for it.
     void ForgetData();

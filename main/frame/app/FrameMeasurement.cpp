@@ -380,6 +380,8 @@ void FrameMeasurement::CloseOnExit()
     if (std::exchange(m_files.restartPending, false))
         EndSeriesOfData();
     m_files.CloseEmptyFiles();
+    if (filesClosedAtExit)
+        filesClosedAtExit();
 }
 
 void FrameMeasurement::GiveUpPrepared()

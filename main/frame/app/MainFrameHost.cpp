@@ -467,6 +467,10 @@ void MainFrameHost::WireLocation()
         if (m_location)
             m_location->CompleteFiles();
     };
+    m_measurement->filesClosedAtExit = [this] {
+        if (m_location)
+            m_location->CloseUnstartedFiles();
+    };
     m_location->openWave = [this](long wave) {
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
     };

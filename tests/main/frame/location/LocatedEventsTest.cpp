@@ -933,4 +933,24 @@ TEST_F(LocatedEventsTest, AStopAsARestartStopsTheModulesThenExitLocatesTheLastRe
     ExpectSameHitRecords(packs, batch / packs.filename(), recording.filename().string());
 }
 
+
+// New Measurement made and never started: as its modules log in, the plate's file is made for
+// it with an open head. Exit then removes it with the measurement's empty recording, as
+// nothing was located into it; a file left behind would name a recording that is gone and
+// read as one a killed program left open.
+TEST_F(LocatedEventsTest, TheGroupsFileOfAMeasurementNeverStartedGoesWithItAtExit)
+{
+    const fs::path deck = dir / "deck.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Never.qrd", 100000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(deck) && fs::file_size(deck) > 0; }, kTimeoutMs))
+        << "no group file made at the login\n" << Questions();
+    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, 0);
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    EXPECT_FALSE(fs::exists(DataFolder() / "Never.qrd")) << Listing(DataFolder());
+    EXPECT_FALSE(fs::exists(deck)) << "the group's file stays, its head "
+                                   << (loc_test::MeasHeaderOf(deck).stopTime == 0 ? "open" : "closed");
+}
+
 } // namespace
