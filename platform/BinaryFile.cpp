@@ -1,6 +1,7 @@
 #include "platform/BinaryFile.h"
 
 #include "platform/DiskSpaceLimit.h"
+#include "platform/ReplacingFile.h"
 #include "platform/SessionEnd.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ BinaryFile::~BinaryFile()
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
-      unfinishedSave_(std::exchange(other.unfinishedSave_, false)), failedWith_(std::exchange(other.failedWith_, 0))
+      unfinishedSave_(std::exchange(other.unfinishedSave_, false)), failedWith_(std::exchange(other.failedWith_, 0)),
+      place_(std::move(other.place_))
 {
 }
 
@@ -88,6 +90,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
         path_ = std::move(other.path_);
         unfinishedSave_ = std::exchange(other.unfinishedSave_, false);
         failedWith_ = std::exchange(other.failedWith_, 0);
+        place_ = std::move(other.place_);
     }
     return *this;
 }
@@ -161,6 +164,7 @@ void BinaryFile::close()
     }
     unfinishedSave_ = false;
     failedWith_ = 0;
+    place_.clear();
 }
 
 void BinaryFile::adopt(int fd, const std::filesystem::path& path)
@@ -172,7 +176,10 @@ void BinaryFile::adopt(int fd, const std::filesystem::path& path)
 
 void BinaryFile::fail(int osError) const
 {
-    throw FileError::FromErrno(osError, path_);
+    FileError error = FileError::FromErrno(osError, path_);
+    if (!place_.empty())
+        error.setPlace(place_);
+    throw error;
 }
 
 void BinaryFile::requireOpen() const
@@ -223,6 +230,7 @@ void BinaryFile::write(const void* buffer, std::size_t size)
         dropContents(error.osError());
         throw;
     }
+    ReplacingFile::Reached(ReplacingFile::Step::written);
 }
 
 void BinaryFile::dropContents(int osError)

@@ -81,6 +81,9 @@ private:
     // written goes at once (the space with it) and every later write fails the same way, so
     // that no cut or holed file can replace the old one.
     void markUnfinishedSave() { unfinishedSave_ = true; }
+    // The new contents wait on another disk than the file's: its errors name that folder as
+    // the place of the fault.
+    void setPlace(const std::filesystem::path& place) { place_ = place; }
     bool saveFailed() const { return failedWith_ != 0; }
     void dropContents(int osError);
     void writeAll(const void* buffer, std::size_t size);
@@ -95,4 +98,5 @@ private:
     std::filesystem::path path_;
     bool unfinishedSave_ = false;
     int failedWith_ = 0;
+    std::filesystem::path place_;
 };

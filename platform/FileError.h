@@ -37,9 +37,16 @@ public:
     int cause() const { return cause_; }
     int osError() const { return osError_; }
     const std::filesystem::path& path() const { return path_; }
+    // Where the fault lies when it is not the file itself: the folder a save needed room in
+    // besides the file's own (empty otherwise). What a message names as full.
+    const std::filesystem::path& place() const { return place_; }
+    void setPlace(std::filesystem::path place) { place_ = std::move(place); }
+    // The place where there is one, else the file: what a message names.
+    const std::filesystem::path& shownPath() const { return place_.empty() ? path_ : place_; }
 
 private:
     int cause_;
     int osError_;
     std::filesystem::path path_;
+    std::filesystem::path place_;
 };

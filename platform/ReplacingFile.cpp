@@ -1,9 +1,12 @@
 #include "platform/ReplacingFile.h"
 
 #include "platform/DiskSpaceLimit.h"
+#include "platform/KeptOldContents.h"
 #include "platform/SessionEnd.h"
+#include "platform/UnnamedFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +19,6 @@
 namespace {
 
 constexpr std::size_t kHexDigits = 12;
-constexpr std::size_t kCopyChunk = 1 << 20;
 
 // A link under the target's name keeps pointing where it did, even where nothing is there
 // yet: the file it leads to is the one replaced, or made.
@@ -105,52 +107,32 @@ std::uint64_t SpaceOf(const std::filesystem::path& file)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-// A file with no name in the folder; -1 with errno where the system makes none there.
-int OpenUnnamed(const std::filesystem::path& folder, mode_t mode)
-{
-    int fd = -1;
-    do
-        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool NoUnnamedFiles(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
 bool FolderTakesNoFile(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Writes the bytes at the descriptor's position, past any disk-space limit: their room was
-// taken once already. The error of a failed write, or 0.
-int WriteUncounted(int fd, const unsigned char* bytes, std::size_t size)
+std::atomic<ReplacingFile::StepHook> g_stepHook{nullptr};
+
+// The new contents of a save in place, with no name, in `folder`; -1 with errno where the
+// folder takes none.
+int OpenStaging(const std::filesystem::path& folder)
 {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
+    int fd = UnnamedFile::Open(folder, 0600);
+    if (fd < 0 && UnnamedFile::NoneThere(errno)) {
+        std::string name = (folder / ".save-XXXXXX").string();
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
     }
-    return 0;
+    return fd;
 }
 
-// Gives the file open under `fd` the name `name`.
-bool LinkOpenFile(int fd, const std::filesystem::path& name)
+std::filesystem::path TempFolder()
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
 }
 
 } // namespace
@@ -207,8 +189,8 @@ void ReplacingFile::checkTarget(const std::filesystem::path& real, bool folder) 
 bool ReplacingFile::openBeside(const struct stat* old)
 {
     const std::filesystem::path folder = FolderOf(real_);
-    int fd = OpenUnnamed(folder, 0666);
-    if (fd < 0 && NoUnnamedFiles(errno)) {
+    int fd = UnnamedFile::Open(folder, 0666);
+    if (fd < 0 && UnnamedFile::NoneThere(errno)) {
         std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
         for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
             named_ = NameBeside(real_, random);
@@ -249,25 +231,28 @@ void ReplacingFile::openInPlace()
 {
     // Opened now, so that a file that cannot be written is said before anything is written.
     inPlace_.open(real_, BinaryFile::Mode::ReadWrite);
-    // The new contents wait whole in a file with no name outside the folder.
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error)
-        folder = "/tmp";
-    int fd = OpenUnnamed(folder, 0600);
-    if (fd < 0 && NoUnnamedFiles(errno)) {
-        std::string name = (folder / ".save-XXXXXX").string();
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0)
-            ::unlink(name.c_str());
+    // The new contents wait whole in a file with no name on the file's own disk, which has
+    // the room a save beside would take; only where no folder there takes one, in the
+    // temporary folder, whose errors then name it.
+    int fd = -1;
+    for (const std::filesystem::path& folder : KeptOldContents::FoldersOnDiskOf(real_))
+        if ((fd = OpenStaging(folder)) >= 0)
+            break;
+    std::filesystem::path place;
+    if (fd < 0) {
+        place = TempFolder();
+        fd = OpenStaging(place);
     }
     if (fd < 0) {
-        const int why = errno;
+        FileError failure = FileError::FromErrno(errno, target_);
+        failure.setPlace(place);
         inPlace_.close();
-        throw FileError::FromErrno(why, target_);
+        throw failure;
     }
     file_.adopt(fd, target_);
     file_.markUnfinishedSave();
+    if (!place.empty())
+        file_.setPlace(place);
     way_ = Way::inPlace;
 }
 
@@ -322,7 +307,7 @@ void ReplacingFile::commitBeside()
         std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
         for (int attempt = 0; name.empty(); ++attempt) {
             const std::filesystem::path candidate = NameBeside(real_, random);
-            if (LinkOpenFile(file_.fd_, candidate))
+            if (UnnamedFile::Link(file_.fd_, candidate))
                 name = candidate;
             else if (errno != EEXIST || attempt == 100)
                 file_.fail(errno);
@@ -343,31 +328,37 @@ void ReplacingFile::commitBeside()
 
 void ReplacingFile::commitInPlace()
 {
+    // From here the session's end waits: a copy over the old contents cut half-way would
+    // leave a file that is neither.
+    const SessionEnd::Hold hold;
     const std::uint64_t size = file_.length();
     const std::uint64_t old = inPlace_.length();
     // The room the new contents need is taken before the old ones are touched.
     if (size > old && ::fallocate(inPlace_.fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old),
                                   static_cast<off_t>(size - old)) != 0 &&
-        !NoUnnamedFiles(errno) && errno != ENOSYS)
+        !UnnamedFile::NoneThere(errno) && errno != ENOSYS)
         inPlace_.fail(errno);
-    std::vector<unsigned char> chunk(std::min<std::uint64_t>(size, kCopyChunk));
-    file_.seek(0);
-    inPlace_.seek(0);
-    for (std::uint64_t done = 0; done < size;) {
-        const std::size_t n = file_.read(chunk.data(), std::min<std::uint64_t>(chunk.size(), size - done));
-        if (n == 0)
-            file_.fail(EIO);
-        // The new contents took their room under the limit as they were written into the
-        // file outside the folder: copied over the old ones, they take none again.
-        if (const int error = WriteUncounted(inPlace_.fd_, chunk.data(), n); error != 0)
-            inPlace_.fail(error);
-        done += n;
+    // Until the new contents are whole, the old ones are kept whole elsewhere; making that
+    // copy is all a session's end cuts short, the file untouched.
+    KeptOldContents kept(inPlace_.fd_, real_, target_, old, [] { return SessionEnd::Begun(); });
+    Reached(Step::oldContentsKept);
+    // The new contents took their room under a disk-space limit as they were written into
+    // the file with no name: copied over the old ones, they take none again.
+    int error = KeptOldContents::Copy(file_.fd_, inPlace_.fd_, size, [] {
+        Reached(Step::copyingInPlace);
+        return true;
+    });
+    if (error == 0 && ::ftruncate(inPlace_.fd_, static_cast<off_t>(size)) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(inPlace_.fd_) != 0)
+        error = errno;
+    if (error != 0) {
+        kept.PutBack(inPlace_.fd_);
+        inPlace_.fail(error);
     }
-    // The new contents took their room under the limit as they were written; the old ones
-    // are gone.
-    if (::ftruncate(inPlace_.fd_, static_cast<off_t>(size)) != 0)
-        inPlace_.fail(errno);
-    inPlace_.sync();
+    kept.Whole();
+    Reached(Step::copiedInPlace);
+    kept.Done();
     inPlace_.close();
     file_.close();
     DiskSpaceLimit::Give(real_, old);
@@ -413,4 +404,15 @@ void ReplacingFile::Save(const std::filesystem::path& target, const void* data, 
 void ReplacingFile::Probe(const std::filesystem::path& target)
 {
     ReplacingFile probe(target);
+}
+
+void ReplacingFile::SetStepHook(StepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+void ReplacingFile::Reached(Step step)
+{
+    if (const StepHook hook = g_stepHook.load())
+        hook(step);
 }

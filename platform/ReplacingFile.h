@@ -13,13 +13,23 @@
 //
 // Where no new file can be made beside the old one (a folder the user may not add files to, a
 // shared sticky folder) or replacing would change the file's owner or cut its other links, the
-// new contents are written in place, as the system always has, once they are whole and are
-// known to fit on the disk.
+// new contents are copied over the old ones in place, once they are whole and known to fit.
+// They wait in a file with no name on the target's own disk (a folder above it, the user's
+// home or temporary folder there), and only where none takes one in the temporary folder,
+// which an error then names as its place. Before the copy, the old contents are kept whole
+// under a name of their own (KeptOldContents): beside the file where its folder allows, else
+// on the same disk, else in the user's configuration folder; a save with no room for them
+// fails with the file as it was. The copy itself is never cut by the session's end (it holds
+// SessionEnd while it runs). Killed during it, the program leaves the file cut, but its old
+// contents whole where a note says, and the next start tells the operator (UnfinishedSaves);
+// killed before the copy began or once the file was whole, it leaves the file whole, and the
+// next start clears the copy of the old contents without a word (killed in the instant
+// between the copy's end and its note saying so, the whole file is told as cut).
 //
-// Every error is a FileError that names the target, as the operator named it; the caller
-// reports it once. A file a measurement records into (BinaryFile::Mode::Record) is never
-// replaced: that is FileError sharingViolation. A device or a pipe under the name is written
-// into as it is.
+// Every error is a FileError that names the target, as the operator named it (and, as its
+// place, a folder other than the target's that lacked room); the caller reports it once. A
+// file a measurement records into (BinaryFile::Mode::Record) is never replaced: that is
+// FileError sharingViolation. A device or a pipe under the name is written into as it is.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -57,7 +67,20 @@ public:
     // would.
     static void Probe(const std::filesystem::path& target);
 
+    // For tests that end a program at a chosen step of a save: called on the saving thread.
+    enum class Step {
+        written,          // a write into a save's new contents
+        oldContentsKept,  // in place: the old contents are kept, the file not yet touched
+        copyingInPlace,   // in place: a part of the new contents is copied over the old ones
+        copiedInPlace,    // in place: the file holds the new contents whole
+    };
+    using StepHook = void (*)(Step);
+    static void SetStepHook(StepHook hook);
+
 private:
+    friend class BinaryFile;
+    static void Reached(Step step);
+
     enum class Way { none, device, beside, inPlace };
 
     void checkTarget(const std::filesystem::path& real, bool folder) const;

@@ -4,8 +4,12 @@
 
 namespace {
 
-// Read by any thread that writes a file, set only on the UI thread.
+// Set by a signal handler or the UI thread, read by any thread that writes a file: lock-free,
+// so that a handler may touch them.
 std::atomic<bool> g_ending{false};
+std::atomic<int> g_holds{0};
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 } // namespace
 
@@ -22,4 +26,19 @@ bool SessionEnd::Begun()
 void SessionEnd::End()
 {
     g_ending.store(false);
+}
+
+bool SessionEnd::Held()
+{
+    return g_holds.load() > 0;
+}
+
+SessionEnd::Hold::Hold()
+{
+    g_holds.fetch_add(1);
+}
+
+SessionEnd::Hold::~Hold()
+{
+    g_holds.fetch_sub(1);
 }

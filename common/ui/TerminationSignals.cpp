@@ -22,6 +22,12 @@ volatile std::sig_atomic_t g_signal = 0;
 
 void onGraceOver(int)
 {
+    // Work that a cut would spoil (a file copied over in place) is let finish: the grace is
+    // looked at again a second later.
+    if (SessionEnd::Held()) {
+        ::alarm(1);
+        return;
+    }
     ::_exit(128 + (g_signal != 0 ? g_signal : SIGTERM));
 }
 
@@ -29,6 +35,9 @@ void onTermination(int number)
 {
     if (g_signal == 0) {
         g_signal = number;
+        // At once, not when the UI thread next looks at its events: a save under way on a
+        // thread that looks at none is dropped at its next write.
+        SessionEnd::Begin();
         ::alarm(TerminationSignals::kGraceSeconds);
     }
     const int fd = g_writeFd;

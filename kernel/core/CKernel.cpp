@@ -502,7 +502,9 @@ std::uint32_t CKernel::FileErrorStringId(int cause)
 
 void CKernel::ShowFileError(const std::string& pathUtf8, const FileError& error)
 {
-    const std::string text = plat::format(Strings().get(ids::FILE_ERROR_TEXT), pathUtf8,
+    // A folder the save needed room in besides the file's own is what the operator must free.
+    const std::string shown = error.place().empty() ? pathUtf8 : error.place().string();
+    const std::string text = plat::format(Strings().get(ids::FILE_ERROR_TEXT), shown,
                                           error.osError(),
                                           Strings().get(FileErrorStringId(error.cause())));
     Console(text);

@@ -12,11 +12,35 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// The notes that saves in place keep while they copy go into a folder of the run's own, one
+// that the ordinary user some cases become may write into too.
+class ConfigHomeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<TempDir>();
+        ::chmod(dir_->path().c_str(), 01777);
+        ::setenv("XDG_CONFIG_HOME", dir_->path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_CONFIG_HOME");
+        dir_.reset();
+    }
+
+private:
+    std::unique_ptr<TempDir> dir_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kConfigHome =
+    ::testing::AddGlobalTestEnvironment(new ConfigHomeEnvironment);
 
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd', '\n'};
 
@@ -321,7 +345,11 @@ TEST(ReplacingFile, AnOrdinaryUserSavesWhereReplacingCannotAndTheFileKeepsItsOwn
         {"a shared folder, another user's file", 0777, 1234, 2345},
     };
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
+    // The folder above takes the user's files, so that the new contents and the old ones
+    // kept while they are copied stay on the test's own folder.
+    ::chmod(dir.path().c_str(), 01777);
+    std::filesystem::create_directory(dir / "config");
+    ::chown((dir / "config").c_str(), kUser, kGroup);
     for (const Case& c : cases) {
         const std::filesystem::path folder = dir / (std::to_string(c.folderMode) + "-folder");
         std::filesystem::create_directory(folder);
@@ -334,6 +362,8 @@ TEST(ReplacingFile, AnOrdinaryUserSavesWhereReplacingCannotAndTheFileKeepsItsOwn
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The user's own configuration folder holds the notes of its saves in place.
+            ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
             if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
                 ::_exit(100);
             try {

@@ -4,6 +4,7 @@
 
 #include "platform/FileError.h"
 #include "platform/Format.h"
+#include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -18,7 +19,8 @@ constexpr std::uint32_t kFileInUse = 29122;     // " : write error - the file is
 
 void SaveFailure::Keep(const FileError& error)
 {
-    Keep(error.path(), error.cause(), error.osError());
+    // A folder the save needed room in besides the file's own is what the operator must free.
+    Keep(error.shownPath(), error.cause(), error.osError());
 }
 
 void SaveFailure::Keep(const std::filesystem::path& path, int cause, int osError)
@@ -52,6 +54,8 @@ std::string SaveFailure::Text(const plat::StringTable& strings) const
 
 void SaveFailure::Tell(plat::IUserPrompt& prompt, const plat::StringTable& strings) const
 {
-    if (failed_)
+    // A save dropped because the session ends is no fault to tell: nobody reads it, and the
+    // program is on its way out.
+    if (failed_ && !SessionEnd::Begun())
         prompt.messageBox(Text(strings), {}, plat::MB_OK | plat::MB_ICONERROR);
 }

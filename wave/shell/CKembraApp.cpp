@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/ui/TerminationSignals.h"
+#include "common/UnfinishedSaveNotice.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtSoundPlayer.h"
@@ -43,6 +44,8 @@ bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::f
     // This program records nothing: the session's end has only its dialogs and saves to end.
     m_pSignals = std::make_unique<TerminationSignals>(nullptr);
     m_pMainFrame->showMaximized();
+    // A save that a killed program left cut is told before anything is opened.
+    UnfinishedSaveNotice::Tell(m_pMainFrame->Prompt(), kembraStrings());
     // A file named on the command line opens into OSC-1 once the frame is on screen: its
     // header dialog shows over the frame, and its data windows take their places in the
     // frame's area as the frame shows it, not as it was before it was shown.

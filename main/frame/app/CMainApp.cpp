@@ -11,6 +11,7 @@
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "common/ui/TerminationSignals.h"
+#include "common/UnfinishedSaveNotice.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/AppStringIds.h"
@@ -152,6 +153,8 @@ bool CMainApp::InitInstance()
     if (!m_frame || !m_frame->LoadFrame())
         return false;
     ShowFrame();
+    // A save that a killed program left cut is told before anything else is opened.
+    UnfinishedSaveNotice::Tell(*m_prompt, sorvikStrings());
     OpenStartFiles(commandLine);
     if (!commandLine.saveFolder().empty()) {
         m_folders->SetFolder(folder_types::kData, commandLine.saveFolder() / ".", 0);
@@ -263,12 +266,12 @@ int CMainApp::Run()
     // A session that ended while the start-up files were read has left no loop to run.
     const bool ended = m_signals && m_signals->Received();
     const int code = ended ? 0 : QApplication::exec();
-    if (m_signals && m_signals->Received()) {
-        // Every loop has returned, and every save that was under way with it (dropped): the
-        // program's own end saves what any exit saves, the open project's file among them.
-        SessionEnd::End();
+    // Every loop has returned, and every save that was under way with it (dropped, when a
+    // signal came in time for it): the program's own end saves what any exit saves, the open
+    // project's file among them, also when the signal came only as the loops returned.
+    SessionEnd::End();
+    if (m_signals && m_signals->Received())
         EndSession();
-    }
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

@@ -1,6 +1,7 @@
 // SIGTERM ends a program in any state: a UI thread that comes back to its event loop ends its
 // recordings whole however long their stop takes; one that never looks at an event again
-// leaves with the signal's status once the grace is over. The grace exit ends the whole
+// leaves with the signal's status once the grace is over, unless it holds the session's end
+// for work a cut would spoil; a save under way is dropped at once wherever it runs. The grace exit ends the whole
 // process, so the program tried is a child (termination-probe).
 #include "common/ui/TerminationSignals.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 #include "TempDir.h"
 
@@ -41,38 +43,67 @@ QByteArray lastLine(const std::filesystem::path& file)
     return lines.isEmpty() ? QByteArray() : lines.last();
 }
 
+QByteArray content(const std::filesystem::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Each case's program runs beside the others: the grace is waited out once for all.
 TEST(TerminationSignalsTest, SigtermEndsTheProgramWithItsFilesWholeOrLeavesABusyOneAtGraceEnd)
 {
     struct Case {
         const char* what;
         const char* mode;
         int status;
-        bool fileWhole;
+        // The file's last line once the program has ended, or its whole content when it
+        // starts as "old".
+        const char* fileEnds;
     };
     const Case cases[] = {
-        {"recordings that take longer than the grace to end", "slow-end", 0, true},
-        {"a UI thread that never looks at an event again", "busy", 128 + SIGTERM, false},
+        {"recordings that take longer than the grace to end", "slow-end", 0, "end"},
+        {"a UI thread that never looks at an event again", "busy", 128 + SIGTERM, nullptr},
+        {"work held from the session's end for longer than the grace", "held", 0, "end"},
+        {"a save on a UI thread that looks at no event", "busy-save", 0, "old"},
     };
-    for (const Case& c : cases) {
-        TempDir dir;
-        const std::filesystem::path file = dir / "recording.txt";
-        QProcess probe;
+    constexpr std::size_t kCases = std::size(cases);
+    TempDir dir;
+    std::unique_ptr<QProcess> probes[kCases];
+    std::filesystem::path files[kCases];
+    for (std::size_t i = 0; i < kCases; ++i) {
+        const Case& c = cases[i];
+        files[i] = dir / (std::string(c.mode) + ".txt");
+        if (std::string(c.mode) == "busy-save") {
+            QFile old(QString::fromStdString(files[i].string()));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        probes[i] = std::make_unique<QProcess>();
+        QProcess& probe = *probes[i];
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(QStringLiteral(TERMINATION_PROBE_PROGRAM),
-                    {QString::fromLatin1(c.mode), QString::fromStdString(file.string())});
+                    {QString::fromLatin1(c.mode), QString::fromStdString(files[i].string())});
         ASSERT_TRUE(probe.waitForStarted(kStartBoundMs)) << c.what;
-        ASSERT_TRUE(waitForReady(probe)) << c.what;
-        ::kill(static_cast<pid_t>(probe.processId()), SIGTERM);
+    }
+    for (std::size_t i = 0; i < kCases; ++i) {
+        ASSERT_TRUE(waitForReady(*probes[i])) << cases[i].what;
+        ::kill(static_cast<pid_t>(probes[i]->processId()), SIGTERM);
+    }
+    for (std::size_t i = 0; i < kCases; ++i) {
+        const Case& c = cases[i];
+        QProcess& probe = *probes[i];
         const bool ended = probe.waitForFinished(kEndBoundMs);
         if (!ended) {
             probe.kill();
             probe.waitForFinished(kStartBoundMs);
         }
-        ASSERT_TRUE(ended) << c.what;
+        EXPECT_TRUE(ended) << c.what;
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << c.what;
         EXPECT_EQ(probe.exitCode(), c.status) << c.what;
-        if (c.fileWhole)
-            EXPECT_EQ(lastLine(file).toStdString(), "end") << c.what;
+        if (c.fileEnds != nullptr && std::string(c.fileEnds) == "old")
+            EXPECT_EQ(content(files[i]).toStdString(), "old") << c.what;
+        else if (c.fileEnds != nullptr)
+            EXPECT_EQ(lastLine(files[i]).toStdString(), c.fileEnds) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "wave/shell/CKembraApp.h"
 
 #include "common/ui/DialogRunner.h"
+#include "platform/UnfinishedSaves.h"
 #include "platform/qt/QtProfileStore.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CMainFrame.h"
@@ -8,12 +9,17 @@
 #include "wave/shell/datawnd/DataWindowSet.h"
 #include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "OscFixture.h"
 #include "TempDir.h"
@@ -47,6 +53,45 @@ TEST(CKembraAppTest, FileOnTheCommandLineOpensIntoOscOne)
     }
     plat::QtProfileStore after(dir / "kembra.ini");
     EXPECT_EQ(after.getInt("Settings", "Fmax1", 0), 400) << "the profile is written when the frame goes";
+}
+
+// A save in place that a killed program left cut is told at the next start, with where the
+// file's old contents are kept, once.
+TEST(CKembraAppTest, TheStartTellsAFileASaveOfAKilledProgramLeftCut)
+{
+    TempDir dir;
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    const std::filesystem::path file = dir / "waves_filtered.osc";
+    const std::filesystem::path kept = dir / "waves_filtered.osc.0123456789ab.old";
+    TempDir::WriteAll(file, {'c', 'u', 't'});
+    TempDir::WriteAll(kept, {'o', 'l', 'd'});
+    {
+        // As the killed save left it: its note, no longer held by any program.
+        UnfinishedSaves::Note note(file, kept);
+        note.Leave();
+    }
+    std::vector<std::string> told;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+                told.push_back(box->text().toStdString());
+                box->accept();
+            }
+    });
+    answer.start();
+    for (int start = 0; start < 2; ++start) {
+        CKembraApp app;
+        ASSERT_TRUE(app.InitInstance({}, dir / "kembra.ini"));
+        app.MainFrame()->close();
+    }
+    answer.stop();
+    ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(told.size(), 1u) << "told at the first start only";
+    EXPECT_NE(told[0].find(file.string()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(kept.string()), std::string::npos) << told[0];
+    EXPECT_EQ(TempDir::ReadAll(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << "the old contents stay";
 }
 
 // Pixels of a rectangle of the picture that differ from the background colour.

@@ -7,18 +7,25 @@
 #include "wave/shell/table/CWaveHeaderDlg.h"
 
 #include "common/ui/DialogRunner.h"
+#include "platform/ReplacingFile.h"
+#include "wave/shell/table/CFilterDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "FileDialogAnswer.h"
 #include "OscFixture.h"
 #include "SessionEndSignal.h"
 #include "TempDir.h"
@@ -82,6 +89,74 @@ TEST(KembraSessionEndTest, TheProgramEndsByItselfWithADialogOrABoxUp)
             if (widget != app.MainFrame())
                 EXPECT_FALSE(widget->isVisible()) << state.what << ": " << widget->metaObject()->className();
     }
+}
+
+// Armed once the operator has chosen the file to filter into.
+bool g_signalAtSave = false;
+
+// The session ends at the filtered save's first write, while the UI thread is in the save and
+// looks at no event.
+void EndSessionAtSave(ReplacingFile::Step step)
+{
+    if (step == ReplacingFile::Step::written && g_signalAtSave) {
+        g_signalAtSave = false;
+        ::raise(SIGTERM);
+    }
+}
+
+// The frame table's All > Filter > Save as over an existing file, and the session ends while
+// it writes: the save is dropped at once, the old file keeps its bytes, nothing is asked, and
+// the program ends by itself with its profile written.
+TEST(KembraSessionEndTest, AFilterSaveOverAnExistingFileIsDroppedAndTheProgramEnds)
+{
+    TempDir dir;
+    OscFixture fx;
+    for (std::int16_t k = 0; k < 8; ++k)
+        fx.frames.push_back({0, 2000, OscFixture::ramp(4096, k)});
+    fx.write(dir / "waves.osc");
+    const std::filesystem::path filtered = dir / "waves_filtered.osc";
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    TempDir::WriteAll(filtered, old);
+    DialogRunner::ScopedScript filter("CFilterDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    DialogRunner::ScopedScript table("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).item<QPushButton>(CWaveHeaderDlg::IDC_FILTER)->click();
+        return d.result() != 0 ? d.result() : DialogRunner::pressOk(d);
+    });
+    ReplacingFile::SetStepHook(EndSessionAtSave);
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (auto* files = qobject_cast<QFileDialog*>(window)) {
+                EXPECT_TRUE(NameInFileDialog(*files, filtered));
+            } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                // "… already exists. Replace it?": Yes; no other box is expected.
+                ++asked;
+                g_signalAtSave = true;
+                box->button(QMessageBox::Yes) != nullptr ? box->button(QMessageBox::Yes)->click() : box->reject();
+            }
+        }
+    });
+    int code = -1;
+    {
+        CKembraApp app;
+        ASSERT_TRUE(app.InitInstance({(dir / "waves.osc").string()}, dir / "kembra.ini"));
+        SessionEndSignal hang([] { return false; });
+        hang.start();
+        answer.start();
+        code = QApplication::exec();
+        answer.stop();
+        hang.finish();
+        EXPECT_FALSE(hang.hung());
+    }
+    ReplacingFile::SetStepHook(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(asked, 1) << "the question before replacing, and nothing after";
+    EXPECT_EQ(TempDir::ReadAll(filtered), old);
+    EXPECT_GT(std::filesystem::file_size(dir / "kembra.ini"), 0u) << "the profile is written";
 }
 
 } // namespace

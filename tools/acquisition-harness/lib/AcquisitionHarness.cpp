@@ -390,8 +390,10 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
             saved = kernel.DoSaveConfig(report.configFile);
             kernel.QueryExit();
         });
+        // The kernel's console holds the cause and the place it names.
         if (saved != 1)
-            return fail("the configuration could not be written to " + report.configFile.string());
+            return fail("the configuration could not be written to " + report.configFile.string() + "\n" +
+                        session->ConsoleTail(3));
         report.questions = session->Questions();
         session.reset();
         report.ok = true;

@@ -2,8 +2,15 @@
 // the signals are taken, then either
 //   slow-end FILE: serves its event loop; ending its recordings writes FILE for longer than
 //                  the grace (a slow measurement stop), then "end" as its last line;
-//   busy:          its UI thread computes and never looks at an event again.
+//   busy:          its UI thread computes and never looks at an event again;
+//   held FILE:     once the signal came, its UI thread writes FILE for longer than the grace
+//                  under a SessionEnd::Hold, looking at no event, then "end" and back to its loop;
+//   busy-save FILE: its UI thread saves over FILE (a ReplacingFile) looking at no event, for
+//                  longer than any test waits unless the save is dropped; then back to its loop.
 #include "common/ui/TerminationSignals.h"
+
+#include "platform/ReplacingFile.h"
+#include "platform/SessionEnd.h"
 
 #include <QApplication>
 
@@ -11,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -31,6 +39,40 @@ void writeSlowly(const std::string& file)
     out << "end\n" << std::flush;
 }
 
+// The UI thread looks at no event: whatever the signal changes, it changes by itself.
+bool busyUntil(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + kBusyFor;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void writeHeld(const std::string& file)
+{
+    const SessionEnd::Hold hold;
+    if (busyUntil([] { return SessionEnd::Begun(); }))
+        writeSlowly(file);
+}
+
+void saveBusily(const std::string& file)
+{
+    try {
+        ReplacingFile save(file);
+        const std::string chunk(4096, 'n');
+        busyUntil([&] {
+            save.write(chunk.data(), chunk.size());
+            return false;
+        });
+        save.commit();
+    } catch (const FileError&) {
+        // Dropped: the old file stays.
+    }
+}
+
 void sayReady()
 {
     std::fputs("ready\n", stdout);
@@ -45,7 +87,7 @@ int main(int argc, char** argv)
         return 2;
     const std::string mode = argv[1];
     const std::string file = argc > 2 ? argv[2] : "";
-    if (mode == "slow-end" && file.empty())
+    if (mode != "busy" && file.empty())
         return 2;
     QApplication app(argc, argv);
     TerminationSignals ending(mode == "slow-end" ? std::function<void()>([file] { writeSlowly(file); })
@@ -57,5 +99,9 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return 0;
     }
+    if (mode == "held")
+        writeHeld(file);
+    if (mode == "busy-save")
+        saveBusily(file);
     return QApplication::exec();
 }
