@@ -30,6 +30,16 @@ bool MeasHeaderTexts::NotClosed(const TAG_MEAS_HEADER& header, const std::string
     return pathUtf8.empty() || !BinaryFile::IsRecordedInto(std::filesystem::path(plat::toUtf16(pathUtf8)));
 }
 
+std::string MeasHeaderTexts::StopText(const TAG_MEAS_HEADER& header, const std::string& pathUtf8, bool recordingNow)
+{
+    const bool started = header.dataSource == MEAS_SOURCE_MEASUREMENT && header.startTime != 0 && header.stopTime == 0;
+    if (!started)
+        return StopReason(header.stopReason);
+    if (recordingNow || !NotClosed(header, pathUtf8))
+        return RecordingText();
+    return NotClosedText();
+}
+
 std::string MeasHeaderTexts::DataSource(std::uint32_t source)
 {
     switch (source) {

@@ -14,6 +14,11 @@ public:
     // that no measurement records into now: told as such, never as stopped by the operator.
     static bool NotClosed(const TAG_MEAS_HEADER& header, const std::string& pathUtf8);
     static std::string NotClosedText() { return "Not closed: the program ended before Stop"; }
+    // The stop-reason field: a measurement's file started and never stopped is being
+    // recorded (by this program, `recordingNow`, or another one now) or not closed; never
+    // stopped by the operator.
+    static std::string StopText(const TAG_MEAS_HEADER& header, const std::string& pathUtf8, bool recordingNow);
+    static std::string RecordingText() { return "Being recorded: not stopped yet"; }
     // 0 to 4 their sources, others "Unknown data source [%d]".
     static std::string DataSource(std::uint32_t source);
     // The location text, then " [%s]" with the scheme's name when the type has one.

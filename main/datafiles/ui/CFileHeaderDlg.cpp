@@ -13,11 +13,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 namespace {
+
+// What a line edit keeps free on each side of its text, inside its frame (Qt's own 2 pixels
+// a side, and the cursor's width).
+constexpr int kLineEditInnerMargins = 6;
 
 enum : int {
     IDS_STOP_REASON = 1087, IDS_SCALE = 28125, IDS_HOURS = 28028, IDS_MINUTES = 28029, IDS_AVERAGE = 28077,
@@ -155,6 +161,20 @@ std::string CFileHeaderDlg::locateOscFile() const
     return findOscFile(m_strPath, dataName, oscName);
 }
 
+void CFileHeaderDlg::showWhole(int id)
+{
+    auto* edit = item<QLineEdit>(id);
+    if (edit == nullptr)
+        return;
+    edit->setCursorPosition(0);
+    // The text, the edit's own margins and its frame.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins margins = edit->textMargins();
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + margins.left() +
+                       margins.right() + kLineEditInnerMargins;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+}
+
 bool CFileHeaderDlg::onInitDialog()
 {
     for (const auto& [id, stringId] : kTexts) {
@@ -168,7 +188,8 @@ bool CFileHeaderDlg::onInitDialog()
     const auto& h = header_;
     setItemText(IDC_FILE_SIZE, std::to_string(m_nFileSize));
     const bool notClosed = m_bRecording == 0 && MeasHeaderTexts::NotClosed(h, m_strPath);
-    setItemText(IDC_STOP_REASON, notClosed ? MeasHeaderTexts::NotClosedText() : MeasHeaderTexts::StopReason(h.stopReason));
+    setItemText(IDC_STOP_REASON, MeasHeaderTexts::StopText(h, m_strPath, m_bRecording != 0));
+    showWhole(IDC_STOP_REASON);
     setItemText(IDC_START, MeasHeaderTexts::Time(h.startTime, false));
     setItemText(IDC_STOP, MeasHeaderTexts::Time(h.stopTime, true));
     setItemText(IDC_PULSES, notClosed ? heldHitsText() : MeasHeaderTexts::PulsesSum(h.pulsesSum));

@@ -52,6 +52,8 @@ protected:
 
 private:
     void build();
+    // A read-only field is wide enough for its whole text and shows it from its start.
+    void showWhole(int id);
     std::string locateOscFile() const;
     // What a recording that was never closed holds, for its pulses sum.
     std::string heldHitsText() const;

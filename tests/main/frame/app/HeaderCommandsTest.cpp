@@ -672,8 +672,8 @@ namespace {
 // The files of a measurement whose program was killed: started, never stopped, five whole hit
 // records and three whole waves, each file's last one cut. Opened, each header dialog says so
 // instead of showing it stopped by the operator, and shows what the files hold where the heads
-// have no counts; a file a measurement records into now is still being recorded and says
-// nothing of the kind.
+// have no counts; a file a measurement records into now says it is being recorded. The
+// sentence shows whole.
 TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatItHolds)
 {
     struct Case {
@@ -684,7 +684,7 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
     };
     const Case cases[] = {
         {"killed before Stop", false, "Not closed: the program ended before Stop", "5"},
-        {"recorded into now", true, "Manually stopped", "0"},
+        {"recorded into now", true, "Being recorded: not stopped yet", "0"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path data = home / (std::string(c.what) + ".qrd");
@@ -730,9 +730,17 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
             }
         }
         QString dataStop, oscStop, pulses, oscWaves;
+        bool stopWhole = false;
         {
             DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) {
                 dataStop = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_STOP_REASON);
+                // Laid out as shown: the sentence shows whole, from its start.
+                d.adjustSize();
+                if (d.layout() != nullptr)
+                    d.layout()->activate();
+                const auto* stop = static_cast<CFileHeaderDlg&>(d).item<QLineEdit>(CFileHeaderDlg::IDC_STOP_REASON);
+                stopWhole = stop->cursorPosition() == 0 &&
+                            stop->width() >= stop->fontMetrics().horizontalAdvance(stop->text()) + 4;
                 pulses = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_PULSES);
                 if (!c.recordedNow)
                     d.grab().save(RenderPath("killed-recording-header.png"));
@@ -749,6 +757,7 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
             program->Frame()->SdoFileOpen(osc, 0);
         }
         EXPECT_EQ(dataStop.toStdString(), c.stopShown) << c.what;
+        EXPECT_TRUE(stopWhole) << c.what << ": the stop reason shows cut";
         EXPECT_EQ(pulses.toStdString(), c.pulsesShown) << c.what;
         EXPECT_EQ(oscWaves.toStdString(), "3") << c.what << ": the whole waves the file holds";
         if (c.recordedNow) {
