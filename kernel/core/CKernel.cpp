@@ -486,6 +486,19 @@ void CKernel::ShowError(const std::string& textUtf8)
         errorBoxes_->ShowWaiting();
 }
 
+void CKernel::HoldErrorBoxes(bool hold)
+{
+    if (hold) {
+        errorBoxes_->Hold();
+        return;
+    }
+    if (!errorBoxes_->Release())
+        return;
+    plat::Messenger* messenger = services_.messenger;
+    if (messenger == nullptr || !messenger->postCall([boxes = errorBoxes_] { boxes->ShowWaiting(); }))
+        errorBoxes_->ShowWaiting();
+}
+
 int CKernel::MemFailed(const std::string& label, std::size_t bytes)
 {
     const int count = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));

@@ -159,6 +159,10 @@ public:
     // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
     // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
+    // While the main program starts, stops or restarts a measurement, error boxes wait: a
+    // box's loop inside that change would let a notice or a command enter it again. Released,
+    // the waiting boxes show once the caller's work has returned. Calls nest.
+    void HoldErrorBoxes(bool hold);
     static std::string TimeToString(TAG_AETIME time);
     static void Normalize(TAG_AETIME* time);
     void WriteReportStr(const std::string& textUtf8);

@@ -11,7 +11,7 @@ bool ErrorBoxQueue::Add(const CMsgMan& messages, const std::string& textUtf8)
     if (known)
         return false;
     waiting_.push_back(Box{messages, textUtf8});
-    if (showing_)
+    if (showing_ || held_ > 0)
         return false;
     showing_ = true;
     return true;
@@ -20,7 +20,7 @@ bool ErrorBoxQueue::Add(const CMsgMan& messages, const std::string& textUtf8)
 std::optional<ErrorBoxQueue::Box> ErrorBoxQueue::next()
 {
     std::lock_guard held(mutex_);
-    if (waiting_.empty()) {
+    if (waiting_.empty() || held_ > 0) {
         showing_ = false;
         open_.clear();
         return std::nullopt;
@@ -35,4 +35,21 @@ void ErrorBoxQueue::ShowWaiting()
 {
     while (std::optional<Box> box = next())
         box->messages.ErrMsg(box->text);
+}
+
+void ErrorBoxQueue::Hold()
+{
+    std::lock_guard held(mutex_);
+    ++held_;
+}
+
+bool ErrorBoxQueue::Release()
+{
+    std::lock_guard held(mutex_);
+    if (held_ > 0)
+        --held_;
+    if (held_ > 0 || showing_ || waiting_.empty())
+        return false;
+    showing_ = true;
+    return true;
 }

@@ -20,6 +20,11 @@ public:
     // User-interface thread: shows the waiting boxes, each after the one before is closed,
     // those added meanwhile too.
     void ShowWaiting();
+    // While held (the main program is in the middle of a start, stop or restart, which a box's
+    // loop would let something enter again), boxes asked for wait unshown. Release: true when
+    // the caller must have ShowWaiting run on the user-interface thread.
+    void Hold();
+    bool Release();
 
 private:
     struct Box {
@@ -32,4 +37,5 @@ private:
     std::deque<Box> waiting_;
     std::string open_;     // the text of the box open now
     bool showing_ = false; // a ShowWaiting is due or under way
+    int held_ = 0;
 };

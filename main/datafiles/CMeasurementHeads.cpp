@@ -77,10 +77,11 @@ void CMeasurementHeads::StoreBuildInfo()
     BuildInfoBlock::Store(*config, text);
 }
 
-int CMeasurementHeads::WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint64_t* dataHeadLength)
+int CMeasurementHeads::WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint64_t* dataHeadLength,
+                                    std::optional<std::int32_t> startTime)
 {
     StoreBuildInfo();
-    meas_.startTime = static_cast<std::int32_t>(kernel_.H_GetStartTime());
+    meas_.startTime = startTime ? *startTime : static_cast<std::int32_t>(kernel_.H_GetStartTime());
     meas_.stopTime = 0;
     meas_.pulsesSum = -1;
     int result = 1;

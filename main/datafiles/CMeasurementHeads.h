@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 class BinaryFile;
 class CKernel;
@@ -34,11 +35,13 @@ public:
     void PrepareFiles(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile,
                       std::uint32_t wavesToRecord);
 
-    // Start, right after the kernel started acquisition: the build information (block 27),
-    // the start time, no stop time, no pulses counted; then the head of each open file given.
-    // dataHeadLength receives where the data records begin. 1 when every given file got its
-    // head; a failed head has been reported and its file closed.
-    int WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint64_t* dataHeadLength);
+    // Start: the build information (block 27), the start time (startTime when given, written
+    // right before the modules start; else the kernel's), no stop time, no pulses counted;
+    // then the head of each open file given. dataHeadLength receives where the data records
+    // begin. 1 when every given file got its head; a failed head has been reported and its
+    // file closed.
+    int WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint64_t* dataHeadLength,
+                     std::optional<std::int32_t> startTime = std::nullopt);
 
     // Stop, right after the kernel stopped acquisition: the stop time `now` (seconds since
     // 1970), the pulses sum of the kernel, a manual stop's reason unless the kernel stopped

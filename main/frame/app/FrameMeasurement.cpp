@@ -76,6 +76,7 @@ FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
       m_control(*this, m_files, frame.MeasHeader(), app.Counters(), sorvikStrings()),
       m_markers(*this)
 {
+    m_files.restart.holdBoxes = [this](bool hold) { m_kernel.HoldErrorBoxes(hold); };
     m_control.systemTitle = " " + SystemName(m_kernel.GetSystemType()) + " ";
     m_control.title = m_control.systemTitle;
 }
@@ -227,7 +228,7 @@ void FrameMeasurement::StopSystem(bool restarting)
 {
     // The kernel's stop for a lost link may come after the restart has made its files: they
     // close empty, and the hits the limit held for them are in no file.
-    const bool restartEnds = m_files.restartPending;
+    const bool restartEnds = m_files.restart.AwaitingStart();
     m_control.StopSystem(restarting);
     if (restartEnds)
         EndSeriesOfData();
@@ -280,7 +281,7 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 {
     m_control.headerAvailable = false;
     SetNewMeasFlag(0);
-    m_files.restartPending = false;
+    m_files.restart.Abandon();
     if (clearMarkers)
         ClearMarkers();
     m_files.CloseEmptyFiles();
@@ -299,7 +300,7 @@ bool FrameMeasurement::RestartPending() const
 {
     // A configuration opened meanwhile, or a relogin, clears the kernel's prepared flag: then
     // nothing is about to start.
-    return m_files.restartPending && m_kernel.m_bNewMeas != 0;
+    return m_files.restart.AwaitingStart() && m_kernel.m_bNewMeas != 0;
 }
 
 void FrameMeasurement::Restart()
@@ -307,7 +308,7 @@ void FrameMeasurement::Restart()
     // The operator's New Measurement, answered while this restart stopped the modules, has
     // ended the measurement and restarted it already: its files, waiting for the modules,
     // take over what the limit held, as this restart's would have.
-    if (!m_control.acquiring && m_files.restartPending)
+    if (!m_control.acquiring && m_files.restart.AwaitingStart())
         return;
     // A measurement still under way restarts. One the kernel stopped while the restart stopped
     // its modules (the link lost then) is over: nothing restarts, and what the limit held for
@@ -326,9 +327,16 @@ void FrameMeasurement::OnKernelStart()
     // The kernel asks for the start of the restart it was handed. A file opened for review,
     // or a stop, since has closed that restart's files: no measurement starts without them
     // (nor does the operator's Start: see CMeasurementControl::OnStart).
-    if (!m_files.restartPending)
+    if (!m_files.restart.AwaitingStart())
         return;
     OnStart();
+    if (m_control.acquiring)
+        return;
+    // Its heads found no room: the series ends there, and what the restart held for the files
+    // is told as not written (the status bar counts it).
+    EndSeriesOfData();
+    if (stopped)
+        stopped();
 }
 
 void FrameMeasurement::OnStartCommand()
@@ -340,7 +348,7 @@ void FrameMeasurement::OnStartCommand()
     // the restart held and all that follows.
     IDataManager* data = m_kernel.GetDataManPtr();
     if (RestartPending() && m_kernel.GetSystemState() == 0 && data != nullptr && data->RestartAwaitsStart()) {
-        m_kernel.NewMeas(1, m_files.restartOsc);
+        m_kernel.NewMeas(1, m_files.restart.Capture());
         return;
     }
     OnStart();
@@ -377,7 +385,7 @@ void FrameMeasurement::CloseOnExit()
     // A limit's restart whose files wait for modules that never came back holds the hits
     // after its limit: they are given up, and told, before the files go. The restart is then
     // over: a start the modules' login still brings starts nothing without its files.
-    if (std::exchange(m_files.restartPending, false))
+    if (m_files.restart.Abandon())
         EndSeriesOfData();
     m_files.CloseEmptyFiles();
     if (filesClosedAtExit)
@@ -388,7 +396,7 @@ void FrameMeasurement::GiveUpPrepared()
 {
     // A limit's restart goes on by itself with the power the operator switched on: only the
     // operator's New Measurement asks, and only a measurement not under way is given up.
-    if (Measuring() || m_files.restartPending)
+    if (Measuring() || m_files.restart.AwaitingStart())
         return;
     SetNewMeasFlag(0);
     m_files.CloseEmptyFiles();
@@ -400,7 +408,9 @@ bool FrameMeasurement::WriteHeads(BinaryFile* data, BinaryFile* osc)
 {
     m_heads.Header() = m_frame.MeasHeader();
     std::uint64_t headLength = 0;
-    const bool written = m_heads.WriteAtStart(data, osc, &headLength) == 1;
+    // The modules start right after, and the kernel takes that moment as their start: the
+    // heads hold it to the second, and the final heads write the kernel's own.
+    const bool written = m_heads.WriteAtStart(data, osc, &headLength, static_cast<std::int32_t>(Now())) == 1;
     m_frame.MeasHeader() = m_heads.Header();
     m_recorded = m_frame.MeasHeader();
     m_headerUnrecorded = false;
@@ -415,6 +425,12 @@ bool FrameMeasurement::WriteDataHead(BinaryFile& file)
 bool FrameMeasurement::WriteOscHead(BinaryFile& file)
 {
     return WriteHeads(nullptr, &file);
+}
+
+void FrameMeasurement::TakeStartTime()
+{
+    m_frame.MeasHeader().startTime = static_cast<std::int32_t>(m_kernel.H_GetStartTime());
+    m_recorded = m_frame.MeasHeader();
 }
 
 bool FrameMeasurement::TryHeads(BinaryFile* data, BinaryFile* osc)
@@ -586,11 +602,6 @@ void FrameMeasurement::StartOsc()
 void FrameMeasurement::SetWindowTitle(const std::string& title)
 {
     m_frame.setWindowTitle(QString::fromStdString(title));
-}
-
-void FrameMeasurement::Message(const std::string& text)
-{
-    m_app.Prompt().messageBox(text, sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONERROR);
 }
 
 // --- new measurement ---------------------------------------------------------------------------

@@ -99,6 +99,8 @@ public:
     // The graph windows drop their time markers; the marker list keeps its texts.
     void ClearWindowMarkers();
     CMeasurementControl& Control() { return m_control; }
+    // The restart's state and the gate of every start, stop and restart.
+    RestartSequence& Sequence() { return m_files.restart; }
     // A recorded file is opened for review: the last measurement's files are closed (empty
     // ones removed) and no measurement stays prepared. A data file brings its own markers, so
     // the last ones go; a waveform file holds none, and the markers of the data file it is
@@ -136,6 +138,7 @@ private:
     void StartAcquisition() override;
     bool WriteDataHead(BinaryFile& file) override;
     bool WriteOscHead(BinaryFile& file) override;
+    void TakeStartTime() override;
     void HandDataFile(BinaryFile* file) override;
     void HandOscFile(BinaryFile* file) override;
     void StopAcquisition() override;
@@ -157,7 +160,6 @@ private:
     void SetOscLimit(std::uint32_t limit) override;
     void StartOsc() override;
     void SetWindowTitle(const std::string& title) override;
-    void Message(const std::string& text) override;
 
     // INewMeasHost
     int GetSdoState() override;

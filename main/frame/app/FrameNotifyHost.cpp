@@ -27,9 +27,16 @@ FrameNotifyHost::FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measuremen
     , m_dispatcher(*this, prompt)
     , m_later(std::make_unique<QObject>())
 {
+    // A notice held through a start, stop or restart comes again as soon as that has ended.
+    m_measurement.Sequence().handOn = [this](std::uintptr_t code, std::intptr_t argument) {
+        QTimer::singleShot(0, m_later.get(), [this, code, argument] { m_dispatcher.OnKernelNotify(code, argument); });
+    };
 }
 
-FrameNotifyHost::~FrameNotifyHost() = default;
+FrameNotifyHost::~FrameNotifyHost()
+{
+    m_measurement.Sequence().handOn = nullptr;
+}
 
 TAG_MEAS_HEADER& FrameNotifyHost::MeasHeader()
 {
@@ -137,4 +144,9 @@ void FrameNotifyHost::NotifyLater(std::uintptr_t code, std::intptr_t argument)
     // Dropped with this object when the program ends first.
     QTimer::singleShot(kNotifyAgainMs, m_later.get(),
                        [this, code, argument] { m_dispatcher.OnKernelNotify(code, argument); });
+}
+
+bool FrameNotifyHost::HoldDuringTransition(std::uintptr_t code, std::intptr_t argument)
+{
+    return m_measurement.Sequence().Hold(code, argument);
 }

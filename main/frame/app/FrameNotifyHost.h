@@ -89,6 +89,7 @@ private:
     void SelectFont(int index) override;
     void PowerRefused() override;
     void NotifyLater(std::uintptr_t code, std::intptr_t argument) override;
+    bool HoldDuringTransition(std::uintptr_t code, std::intptr_t argument) override;
 
     CMainFrame& m_frame;
     FrameMeasurement& m_measurement;

@@ -15,6 +15,11 @@ CKernelNotifyDispatcher::CKernelNotifyDispatcher(IFrameNotifyHost& frame, plat::
 
 std::intptr_t CKernelNotifyDispatcher::OnKernelNotify(std::uintptr_t code, std::intptr_t argument)
 {
+    // A stop, restart or start served from inside another (a box's loop, the modules' stop)
+    // would close files that one is still writing: it waits until that one has ended.
+    const bool transition = code == KN_STOPSYSTEM || code == KN_STARTSYSTEM || code == KN_REPEATSYSTEM;
+    if (transition && frame_.HoldDuringTransition(code, argument))
+        return 1;
     switch (code) {
     case KN_STOPSYSTEM: StopByLimit(argument); break;
     case KN_STARTSYSTEM:

@@ -12,8 +12,6 @@
 #include "platform/FileError.h"
 #include "platform/StringTable.h"
 
-#include <utility>
-
 CMeasurementControl::CMeasurementControl(IMeasControlHost& host, CNewMeasurement& files, TAG_MEAS_HEADER& header,
                                          FileCounters& counters, const plat::StringTable& strings)
     : host_(host), files_(files), header_(header), counters_(counters), strings_(strings)
@@ -27,6 +25,8 @@ std::string CMeasurementControl::DataFileName() const
 
 void CMeasurementControl::OnStart()
 {
+    // A box or a wait inside the start lets no stop, restart or other start in before it ends.
+    const RestartSequence::Transition transition(files_.restart);
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
     // A measurement that records its data never runs without its file (a restart that could
     // not make one, a stop that closed it before the kernel's start came).
@@ -34,59 +34,66 @@ void CMeasurementControl::OnStart()
         host_.SetNewMeasFlag(0);
         return;
     }
-    // The operator's Start begins nothing that no file would hold; a restart's head was tried
-    // before the kernel restarted by itself.
-    if (!files_.restartPending && !files_.HeadsFit())
+    // The heads go first: the modules start only into files that hold them whole, and a full
+    // disk's box never stands over a measurement whose hits no file takes.
+    if (!WriteHeads()) {
+        files_.GiveUp();
         return;
-    host_.StartAcquisition();
-    acquiring = true;
-    files_.restartPending = false;
-    if (onStarted)
-        onStarted();
-    std::string started = base;
+    }
+    // Handed over before the modules start: what a restart carries over (the hits and
+    // waveforms after the limit) goes into them before any new hit could reach a limit.
     if (files_.dataFile) {
-        if (!host_.WriteDataHead(*files_.dataFile)) {
-            // A head the disk cut short is no recording: the file holds nothing else and goes,
-            // with the waveform file whose head was still to come.
-            CloseRemoving(files_.dataFile);
-            CloseRemoving(files_.oscFile);
-            StopSystem();
-            host_.Message("The file with collected data contains an error");
-            return;
-        }
         dataFileLength = files_.dataFile->length();
         lastDataPath_ = files_.dataFile->path();
         host_.HandDataFile(files_.dataFile.get());
-        started = base + "- " + DataFileName();
+    }
+    if (files_.oscFile)
+        host_.HandOscFile(files_.oscFile.get());
+    host_.StartAcquisition();
+    acquiring = true;
+    files_.restart.End();
+    host_.TakeStartTime();
+    if (onStarted)
+        onStarted();
+    title = base;
+    if (files_.dataFile) {
+        title = base + "- " + DataFileName();
         headerAvailable = true;
     }
-    title = started;
     host_.SetWindowTitle(title);
-    if (files_.oscFile) {
-        if (host_.WriteOscHead(*files_.oscFile)) {
-            host_.HandOscFile(files_.oscFile.get());
-        } else {
-            // A full disk cut its head (a restart's heads were tried before the files the
-            // measurement under way still wrote took the room): it would be left as a waveform
-            // file no reader opens.
-            CloseRemoving(files_.oscFile);
-            host_.Message("The SDO file with collected data contains an error");
-        }
-    }
     tStart = tNow = host_.Now();
     if (files_.oscRecordAtStart)
         OnOscRecord();
 }
 
+bool CMeasurementControl::WriteHeads()
+{
+    // Each failure is told once, by the writer.
+    if (files_.dataFile && !host_.WriteDataHead(*files_.dataFile))
+        return false;
+    if (!files_.oscFile || host_.WriteOscHead(*files_.oscFile))
+        return true;
+    // The operator's Start begins nothing the waveform file would not hold. A restart's data
+    // file, whose head fitted, records on alone (the files the measurement under way wrote
+    // took the room after its heads were tried): its waveform file, a head cut short that no
+    // reader opens, goes.
+    if (!files_.restart.AwaitingStart() || !files_.dataFile)
+        return false;
+    CloseRemoving(files_.oscFile);
+    return true;
+}
+
 void CMeasurementControl::StopSystem(bool restarting)
 {
+    // The final heads' box, or the modules' stop, lets no start or restart in halfway.
+    const RestartSequence::Transition transition(files_.restart);
     if (onStopping)
         onStopping(restarting);
     // Marked before the kernel stops: a limit's restart whose call comes while the stop waits
     // for the modules finds the measurement over and restarts nothing.
     acquiring = false;
     host_.StopAcquisition();
-    if (std::exchange(files_.restartPending, false)) {
+    if (files_.restart.Abandon()) {
         // A limit's restart whose files never started: they hold nothing, not even their
         // heads, and go; their names are the next measurement's.
         files_.CloseEmptyFiles();

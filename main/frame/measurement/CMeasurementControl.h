@@ -33,7 +33,7 @@ public:
     bool acquiring = false;
     std::uint64_t dataFileLength = 0;
     std::int64_t tStart = 0, tNow = 0;
-    // Run once acquisition has started, before the files' heads, and first thing at a stop
+    // Run once acquisition has started, before the files are handed over, and first thing at a stop
     // (the calibration panel's stage and profile); may be empty. A stop that the next
     // measurement follows at once (New Measurement, a limit's restart) says it is restarting.
     std::function<void()> onStarted;
@@ -50,6 +50,9 @@ public:
 
 private:
     std::string DataFileName() const;
+    // The heads of the files before anything starts; false when the measurement cannot start
+    // (its failure told).
+    bool WriteHeads();
 
     IMeasControlHost& host_;
     CNewMeasurement& files_;

@@ -169,11 +169,17 @@ bool CNewMeasurement::HeadsFit()
         }
         return true;
     }
+    GiveUp();
+    return false;
+}
+
+void CNewMeasurement::GiveUp()
+{
+    host_.TakeBackFiles();
     CloseRemoving(dataFile);
     CloseRemoving(oscFile);
-    CloseEmptyFiles();
+    restart.End();
     host_.SetNewMeasFlag(0);
-    return false;
 }
 
 int CNewMeasurement::CreateOscFile()
@@ -215,7 +221,7 @@ void CNewMeasurement::CloseEmptyFiles()
 
 int CNewMeasurement::PrepareFiles()
 {
-    restartPending = false;
+    restart.End();
     oscRecordWanted = false;
     // The files of a measurement prepared before and never started go first (removed when
     // still empty).
@@ -261,6 +267,10 @@ CNewMeasurement::NextNames CNewMeasurement::NameNextFiles()
 
 int CNewMeasurement::Restart()
 {
+    // Nothing the stop or the files wait for (the modules' stop, a file error's box) lets
+    // another stop, restart or start in before this one has ended.
+    const RestartSequence::Transition transition(restart);
+    restart.Begin();
     const int sdoState = host_.GetSdoState();
     // The waveforms are recorded as the measurement recorded them: also when a full disk
     // ended their recording in the file before, which is no reason for the next to hold none.
@@ -276,6 +286,7 @@ int CNewMeasurement::Restart()
     if (header_.noDataFile == 0) {
         dataFile = CreateRestartFile(next.data);
         if (!dataFile) {
+            restart.End();
             host_.SetNewMeasFlag(0);
             return 0;
         }
@@ -287,6 +298,7 @@ int CNewMeasurement::Restart()
         host_.SetOscWriteFailed(!oscFile);
         if (!oscFile) {
             CloseEmptyFiles();
+            restart.End();
             host_.SetNewMeasFlag(0);
             return 0;
         }
@@ -294,8 +306,7 @@ int CNewMeasurement::Restart()
     if (!HeadsFit())
         return 0;
     // Marked before the kernel is handed the restart: its start may be asked for at once.
-    restartPending = true;
-    restartOsc = sdoState;
+    restart.Prepared(sdoState);
     host_.NewMeas(1, sdoState);
     host_.RestartedClock();
     host_.SetNewMeasFlag(1);

@@ -2,6 +2,7 @@
 
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
+#include "main/frame/measurement/RestartSequence.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,14 +34,10 @@ public:
     // The operator's OSC Record is on: a full disk that ends the recording does not change
     // that, and the next files of a restart record waveforms again.
     bool oscRecordWanted = false;
-    // A restart has handed the kernel its new measurement, which the kernel starts by itself
-    // once its modules are logged in again; until then the new files are about to be the
-    // kernel's. Cleared at the start, at a stop, by a measurement prepared anew and by a file
-    // opened for review, which closes those files.
-    bool restartPending = false;
-    // The waveform capture the restart's kernel start takes up again (the capture's state when
-    // the limit came).
-    int restartOsc = 0;
+    // A limit's restart from its stop to the start of its files (awaiting the start once the
+    // kernel has its new measurement: until then the new files are about to be the kernel's),
+    // and the gate of every start, stop and restart.
+    RestartSequence restart;
 
     // The files of the operator's measurement after the dialog: extensions, the data file,
     // the oscilloscope block, the waveform file, base names and counters, the kernel's new
@@ -55,8 +52,12 @@ public:
     int CreateDataFile();
     int CreateOscFile();
     // Whether the files take their heads (a full disk); when not, the failure told, the
-    // measurement is given up: its files gone, the kernel's new-measurement flag cleared.
+    // measurement is given up (GiveUp).
     bool HeadsFit();
+    // A measurement whose heads did not fit, its failure told: the kernel lets go of the files
+    // (what it held for them told as not written), they go from the disk whatever they got, a
+    // restart ends, and the kernel's new-measurement flag is cleared.
+    void GiveUp();
 
     // Base name and counter of each open file from the path it really got.
     void FollowNames();

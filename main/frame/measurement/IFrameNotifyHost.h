@@ -47,4 +47,7 @@ public:
     virtual void PowerRefused() = 0;
     // The notification handed to the dispatcher again a little later.
     virtual void NotifyLater(std::uintptr_t code, std::intptr_t argument) = 0;
+    // A stop, restart or start the kernel asks for while the frame is in the middle of one:
+    // held (true) and handed to the dispatcher again once that one has ended.
+    virtual bool HoldDuringTransition(std::uintptr_t code, std::intptr_t argument) = 0;
 };

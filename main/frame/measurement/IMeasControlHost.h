@@ -12,10 +12,13 @@ public:
 
     // Start: the build information stored, acquisition started, the header's start time taken.
     virtual void StartAcquisition() = 0;
-    // The heads of the open files, written at the start; false when a head failed (reported,
-    // and the file closed by the writer).
+    // The heads of the open files, written before the start; false when a head failed
+    // (reported, and the file closed by the writer).
     virtual bool WriteDataHead(BinaryFile& file) = 0;
     virtual bool WriteOscHead(BinaryFile& file) = 0;
+    // Acquisition has started: the header takes its start time, which the heads written just
+    // before hold to the second, and the final heads write.
+    virtual void TakeStartTime() = 0;
     // The files handed to the kernel, which appends the records.
     virtual void HandDataFile(BinaryFile* file) = 0;
     virtual void HandOscFile(BinaryFile* file) = 0;
@@ -50,5 +53,4 @@ public:
     virtual void StartOsc() = 0;
 
     virtual void SetWindowTitle(const std::string& title) = 0;
-    virtual void Message(const std::string& text) = 0;
 };

@@ -67,6 +67,14 @@ public:
     {
         calls.push_back("later " + std::to_string(code) + " " + std::to_string(a));
     }
+    bool HoldDuringTransition(std::uintptr_t code, std::intptr_t a) override
+    {
+        if (!inTransition)
+            return false;
+        calls.push_back("held " + std::to_string(code) + " " + std::to_string(a));
+        return true;
+    }
+    bool inTransition = false;
 };
 
 struct Dispatch : testing::Test {
@@ -85,6 +93,22 @@ TEST_F(Dispatch, AKernelStopAtALimitStoresItsReasonShowsItsBoxAndStops)
     ASSERT_EQ(frame.calls, std::vector<std::string>{"stop"});
     EXPECT_TRUE(frame.kernelStopDuringStop[0]);
     EXPECT_FALSE(frame.kernelStop);
+}
+
+// In the middle of a start, stop or restart, the kernel's stop, restart and start are held for
+// after it, not served inside it; its other notices go on.
+TEST_F(Dispatch, AStopRestartOrStartDuringATransitionIsHeld)
+{
+    frame.inTransition = true;
+    frame.header.stopReason = 0;
+    for (const std::uintptr_t code : {KN_STOPSYSTEM, KN_REPEATSYSTEM, KN_STARTSYSTEM})
+        EXPECT_EQ(dispatcher.OnKernelNotify(code, 2), 1);
+    dispatcher.OnKernelNotify(KN_UPDATEVIEWBAR, 0);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"held " + std::to_string(KN_STOPSYSTEM) + " 2",
+                                                     "held " + std::to_string(KN_REPEATSYSTEM) + " 2",
+                                                     "held " + std::to_string(KN_STARTSYSTEM) + " 2", "view bar"}));
+    EXPECT_EQ(frame.header.stopReason, 0) << "a held stop took its reason";
+    EXPECT_EQ(prompt.count(), 0u);
 }
 
 // A prompt that notes what the frame had been asked when each box showed.

@@ -20,7 +20,6 @@ namespace {
 class ControlHost : public IMeasControlHost, public INewMeasHost {
 public:
     std::vector<std::string> calls;
-    std::vector<std::string> messages;
     std::string windowTitle;
     bool dataHeadOk = true, unsaved = true, recording = false;
     std::uint32_t limit = 20, written = 20, newLimit = 0;
@@ -32,10 +31,12 @@ public:
     void StartAcquisition() override { calls.push_back("start"); }
     bool WriteDataHead(BinaryFile& file) override
     {
+        calls.push_back("data head");
         file.write("head", 4);
         return dataHeadOk;
     }
     bool WriteOscHead(BinaryFile&) override { return true; }
+    void TakeStartTime() override { calls.push_back("start time"); }
     void HandDataFile(BinaryFile*) override { calls.push_back("hand data"); }
     void HandOscFile(BinaryFile*) override { calls.push_back("hand osc"); }
     void StopAcquisition() override { calls.push_back("stop"); }
@@ -62,14 +63,13 @@ public:
     void SetOscLimit(std::uint32_t l) override { newLimit = l; }
     void StartOsc() override {}
     void SetWindowTitle(const std::string& t) override { windowTitle = t; }
-    void Message(const std::string& text) override { messages.push_back(text); }
 
     // The new measurement's side, unused here but for the files.
     int GetSdoState() override { return 0; }
     void StopForRestart() override {}
     void ClearTimeMarkersAll() override {}
     // No kernel here holds the files.
-    void TakeBackFiles() override {}
+    void TakeBackFiles() override { calls.push_back("take back"); }
     void NewMeas(int, int) override {}
     void SetNewMeasFlag(int) override {}
     void ClearLoaded() override {}
@@ -109,21 +109,24 @@ struct Control : testing::Test {
 TEST_F(Control, StartWritesTheHeadHandsTheFileAndTitlesTheWindow)
 {
     control.OnStart();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "hand data"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"data head", "hand data", "start", "start time"}));
     EXPECT_EQ(host.windowTitle, " Orvane - Data collection - " + (dir.path() / "Tank#03.qrd").string());
     EXPECT_TRUE(control.headerAvailable);
     EXPECT_EQ(control.dataFileLength, 4u);
     EXPECT_EQ(control.tStart, 1700000000);
 }
 
-TEST_F(Control, AFailedDataHeadStopsAtOnce)
+// A head the disk cuts short starts nothing (its failure the writer's one message), and leaves
+// no file behind.
+TEST_F(Control, AFailedDataHeadStartsNothing)
 {
     host.dataHeadOk = false;
     control.OnStart();
-    EXPECT_EQ(host.messages, std::vector<std::string>{"The file with collected data contains an error"});
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "stop", "rewrite"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"data head", "take back"}));
     EXPECT_FALSE(files.dataFile);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Tank#03.qrd"));
     EXPECT_FALSE(control.headerAvailable);
+    EXPECT_FALSE(control.acquiring);
 }
 
 TEST_F(Control, StopClosesTheFilesAndCountsOn)
@@ -145,14 +148,14 @@ TEST_F(Control, StopClosesTheFilesAndCountsOn)
 // no final one either; they go, and their numbers stay for the next measurement.
 TEST_F(Control, AStopBeforeARestartsFilesStartedRemovesThemWithoutHeads)
 {
-    files.restartPending = true;
+    files.restart.Prepared(0);
     control.acquiring = false;
     control.StopSystem();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"stop"})) << "heads written into a file without its own";
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"stop", "take back"})) << "heads written into a file without its own";
     EXPECT_FALSE(files.dataFile);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Tank#03.qrd"));
     EXPECT_EQ(counters.NumDataFile, 3);
-    EXPECT_FALSE(files.restartPending);
+    EXPECT_FALSE(files.restart.AwaitingStart());
 }
 
 // A measurement that records its data does not start without its data file.
@@ -160,6 +163,7 @@ TEST_F(Control, AStartWithoutTheDataFileStartsNothing)
 {
     files.CloseEmptyFiles();
     ASSERT_FALSE(files.dataFile);
+    host.calls.clear();
     control.OnStart();
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(control.acquiring);

@@ -367,13 +367,13 @@ protected:
     }
 
     // The disk keeps room for a data head only: the restart starts with its data file; the
-    // waveform file's head does not fit, and that is told.
+    // waveform file's head does not fit, and that is told (once, naming the file).
     void RestartIntoADataFileWithoutItsWaveformFile()
     {
         ASSERT_NO_FATAL_FAILURE(RestartOnADiskWithRoomFor([](std::uint64_t head) { return head + 64; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 1u; }, 60000)) << Questions();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return AskedStartingWith("The SDO file with collected data contains an error"); }, kTimeoutMs))
+            [&] { return AskedStartingWith("Error accessing file " + File(Numbered(6, "osc")).string()); }, kTimeoutMs))
             << Questions();
     }
 
@@ -493,21 +493,32 @@ TEST_F(RestartOnAFillingDiskTest, TheWaveformsHeldForAWaveformFileWithoutRoomGoI
 }
 
 // The restart's heads were tried while the disk had room, and the disk filled before the
-// restart started: its data file's head does not fit, and its files go. The hits held after
-// the limit for that file, and those the modules sent once the restart had started, are told
-// as not written: every hit sent is in the limit's file or told.
-TEST_F(RestartOnAFillingDiskTest, TheHitsOfARestartWhoseDataHeadFoundNoRoomAreToldAsNotWritten)
+// restart started: its data file's head does not fit, and its files go before any module
+// starts. The operator reads the full disk's box for longer than the next limit would take to
+// fall: nothing restarts under it, no file it named is closed under it. One box tells the
+// fault, the series ends there, no file of it is left, and the hits held after the limit for
+// that file are told as not written: every hit sent is in the limit's file or told.
+TEST_F(RestartOnAFillingDiskTest, ARestartWhoseDataHeadFindsNoRoomEndsTheSeriesWithOneBoxAndEveryHitToldOrInAFile)
 {
-    ASSERT_NO_FATAL_FAILURE(RestartOnADiskWithRoomFor([](std::uint64_t head) { return head / 2; }));
     CKernel& kernel = program->Kernel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith("The file with collected data contains an error"); },
-                                kTimeoutMs))
-        << Questions();
+    std::uint64_t sentAtBox = 0;
+    held.Add({"Error accessing file", [&] { sentAtBox = emulator->hitsSent(); },
+              [&] { return kernel.GetSystemState() == 0u || emulator->hitsSent() > sentAtBox + 2 * 2500; },
+              plat::IDOK, 60000});
+    ASSERT_NO_FATAL_FAILURE(RestartOnADiskWithRoomFor([](std::uint64_t head) { return head / 2; }));
+    const std::string refused = "Error accessing file " + File(Numbered(6, "qrd")).string();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AskedStartingWith(refused); }, 60000)) << Questions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs));
     emulator->stopHits();
     const std::uint64_t sent = emulator->hitsSent();
     ExpectEveryHitInTheLimitsFileOrTold(sent);
-    EXPECT_FALSE(fs::exists(File(Numbered(6, "qrd"))));
+    std::size_t faults = 0;
+    for (const auto& question : prompt.questions())
+        faults += question.text.find("Tank#") != std::string::npos || question.text.find("contains an error") != std::string::npos;
+    EXPECT_EQ(faults, 1u) << "one fault, one box\n" << Questions();
+    for (const int n : {6, 7})
+        for (const char* extension : {"qrd", "osc"})
+            EXPECT_FALSE(fs::exists(File(Numbered(n, extension)))) << Numbered(n, extension) << " left behind";
     Quit();
     disk_.reset();
 }

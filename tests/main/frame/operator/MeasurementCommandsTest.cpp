@@ -121,10 +121,16 @@ TEST_F(MeasurementCommandsTest, ADataFileDeletedWhileRecordingIsToldOnce)
     Trigger(main_cmd::Stop);
     emulator->stopHits();
     ASSERT_EQ(kernel.GetSystemState(), 0u);
-    std::size_t told = 0;
-    for (std::size_t i = asked; i < prompt.questions().size(); ++i)
-        told += prompt.questions()[i].text.find("File not found.") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(told, 1u) << Questions();
+    const auto told = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = asked; i < prompt.questions().size(); ++i)
+            n += prompt.questions()[i].text.find("File not found.") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    // The box shows once the stop has ended the measurement, never in the middle of it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told() != 0; }, kTimeoutMs)) << Questions();
+    QApplication::processEvents();
+    EXPECT_EQ(told(), 1u) << Questions();
     ASSERT_NE(kernel.GetDataManPtr(), nullptr);
     EXPECT_GT(kernel.GetDataManPtr()->HitsNotWritten(), 0u) << "hits after it was found gone count as not written";
 }
