@@ -24,6 +24,7 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -517,9 +518,13 @@ void CKernel::ShowFileError(const std::string& pathUtf8, const FileError& error)
 {
     // A folder the save needed room in besides the file's own is what the operator must free.
     const std::string shown = error.place().empty() ? pathUtf8 : error.place().string();
-    const std::string text = plat::format(Strings().get(ids::FILE_ERROR_TEXT), shown,
-                                          error.osError(),
-                                          Strings().get(FileErrorStringId(error.cause())));
+    std::string description = Strings().get(FileErrorStringId(error.cause()));
+    // "Access denied" stands for a read-only file system too, where no right the user could
+    // be given would help: the system's own words say which it is.
+    if (error.osError() == EROFS)
+        description += " " + std::string(std::strerror(EROFS)) + ".";
+    const std::string text =
+        plat::format(Strings().get(ids::FILE_ERROR_TEXT), shown, error.osError(), description);
     Console(text);
     ShowError(text);
 }
