@@ -41,6 +41,7 @@ public:
     void ShowFileError(const std::string& path, const FileError& error) override
     {
         fileErrors.push_back({path, error.cause()});
+        osErrors.push_back(error.osError());
     }
 
     std::uint32_t channels;
@@ -50,6 +51,7 @@ public:
     std::uint16_t systemType = 0;
     std::map<std::uint32_t, int> gateChannels;
     std::vector<std::pair<std::string, int>> fileErrors;
+    std::vector<int> osErrors;  // the system's own cause of each
 };
 
 // The operator's answers to the file and colour dialogs, in order (none left: cancelled).
