@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char* kLogSource = "DATAMAN:";
 constexpr std::uint32_t kDefaultMaxAmplitude = 8192;
-// The repeat reason of the waveform limit.
-constexpr int kRepeatAtWaveformLimit = 5;
 
 const std::string& text(std::uint32_t id) { return datamanStrings().get(id); }
 
@@ -355,7 +353,7 @@ int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
     const auto result = stream_.Append(kind, body, &failure);
     if (result == CDataStream::AppendResult::Refused)
         return 0;
-    noteWritten(body, kind);
+    limits_.NoteWritten(body, kind);
     if (result == CDataStream::AppendResult::FlushFailed)
         reportFlushFailure(failure);
     if (result == CDataStream::AppendResult::Flushed && !dontWriteData_ && !stream_.IsCut() &&
@@ -363,30 +361,9 @@ int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
         std::uint64_t length = 0;
         if (stream_.FileLength(&length) &&
             length >= std::uint64_t(settings_.FileSizeLimit()) * 1000)
-            stopOrRepeat(3, 4);
+            limits_.Reached(3, 4);
     }
     return 1;
-}
-
-void CDataMan::noteWritten(const void* body, std::uint16_t kind)
-{
-    // Every record but a marker text begins with its time.
-    if (kind == KIND_MARKER_TEXT)
-        return;
-    const auto* bytes = static_cast<const std::uint8_t*>(body);
-    TAG_AETIME t{};
-    t.sec = record_bytes::ReadU32(bytes);
-    t.usec = static_cast<std::int32_t>(record_bytes::ReadU32(bytes + 4));
-    if (restart_.Holding()) {
-        restart_.NoteRecord(t.sec);
-        return;
-    }
-    if (kind != KIND_EV_DATA)
-        return;
-    const std::uint16_t channel = record_bytes::ReadU16(bytes + 8);
-    if (lastHitWritten_.size() <= channel)
-        lastHitWritten_.resize(std::size_t{channel} + 1);
-    lastHitWritten_[channel] = t;
 }
 
 int CDataMan::FlushData()
@@ -429,76 +406,27 @@ void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
     });
 }
 
-void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
-{
-    // The restart under way ended the file already (what comes now is the next
-    // measurement's), or the operator's stop has begun, which no limit cuts short.
-    if (restart_.LimitsOff() || stopBegun_)
-        return;
-    limitReached_ = true;
-    const bool repeat = settings_.Repeat();
-    if (repeat) {
-        cutForRestart(repeatReason);
-    } else {
-        limitStopCause_ = stopReason;
-        limitStopped_ = true;
-        stopBegun_ = true;
-    }
-    callKernel([&] {
-        if (repeat)
-            kernel_->N_RepeatSystem(repeatReason);
-        else
-            kernel_->N_StopSystem(stopReason);
-    });
-}
-
-void CDataMan::cutForRestart(int repeatReason)
-{
-    // The modules go on sending until the restart has stopped them, and nothing they send may
-    // be lost: the file ends with the limit, and what follows is held for the next one, the
-    // waveforms of the hits in this file still going into this waveform file.
-    CDataStream::FlushFailure failure;
-    if (!restart_.Cut(repeatReason == kRepeatAtWaveformLimit ? nullptr : &lastHitWritten_, &failure))
-        reportFlushFailure(failure);
-    // The intervals end with the measurement's: one the records after the limit closed would
-    // be shown again with the stop's.
-    lastCycleEnded_ = true;
-}
-
 void CDataMan::OnNewMeas(bool restart)
 {
     std::lock_guard guard(lock_);
-    restart_.Prepared(restart);
+    limits_.OnNewMeas(restart);
 }
 
 bool CDataMan::RestartAwaitsStart()
 {
     std::lock_guard guard(lock_);
-    return restart_.Current() == LimitRestart::State::Wanted;
+    return limits_.RestartAwaitsStart();
 }
 
 void CDataMan::EndSeries()
 {
     std::lock_guard guard(lock_);
-    CDataStream::FlushFailure failure;
-    bool failed = false;
-    // Without the file they came after, the records held for the restart are given up: the
-    // modules' stop told its losses before, so these are told here, or never.
-    const bool givenUp = restart_.Holding() && stream_.File() == nullptr;
-    const LimitRestart::Carry kept = restart_.EndAtStop(&failure, &failed);
-    if (failed)
-        reportFlushFailure(failure);
-    if (givenUp && kept.hits != 0)
-        logText(plat::format(text(dataman_ids::HELD_HITS_NOT_WRITTEN), std::to_string(kept.hits)));
-    // The records after the limit are this measurement's after all: counted with it.
-    hitsWritten_ += kept.hits;
-    countsWritten_ += kept.counts;
+    const std::vector<TAG_EV_DATA_OUT> held = limits_.EndSeries();
     // The hits held for the next measurement's location are this one's: located with its last
     // cycle when the stop still waits for the modules' last records, else by no measurement.
-    if (stopLocDue_ && !restart_.Holding())
-        for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+    if (stopLocDue_ && !limits_.Holding())
+        for (const TAG_EV_DATA_OUT& hit : held)
             StoreLiveHit(hit);
-    hitsForNext_.clear();
 }
 
 bool CDataMan::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes,
@@ -589,7 +517,7 @@ void CDataMan::OnContinue()
 void CDataMan::OnStop(bool drainFollows)
 {
     std::unique_lock guard(lock_);
-    stopBegun_ = true;
+    limits_.StopBegins();
     // A cycle end that the data thread has under way, its lock released while a window reads
     // the cycle's hits, would otherwise hand the same hits to the windows a second time below.
     // Serve its sends until it has finished. The wait is bounded, for a stop asked from inside
@@ -614,14 +542,13 @@ void CDataMan::OnStop(bool drainFollows)
     // with the hits before them, as its review does. The interval, the windows and the alarms
     // end here, before the file is flushed, as at any stop. A restart's file ends at its
     // limit: what comes after is the next measurement's.
-    if (!(limitReached_ && limitEndedCycle_)) {
+    if (limits_.StopEndsCycle()) {
         stopLocDue_ = drainFollows && kernel_->GetSystemState() != SYSTEM_STOPPED;
         if (!stopLocDue_)
             countUncountedHits();
         OnCycleEnd(1);
     }
-    limitReached_ = false;
-    limitEndedCycle_ = false;
+    limits_.ClearReached();
     if (!dontWriteData_) {
         const std::uint64_t droppedBefore = stream_.HitsDropped();
         FlushData();
@@ -710,8 +637,7 @@ void CDataMan::OnCycleEnd(int stopLoc)
     if (cycles_ < settings_.CyclesInLimit())
         return;
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_TIME)) {
-        limitEndedCycle_ = true;
-        stopOrRepeat(0, 1);
+        limits_.TimeLimitReached();
     } else {
         cycles_ = 0;
         Broadcast(HLIST_GRAPH, QUERYSTART, 1);
@@ -756,18 +682,7 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
 {
-    if (restart_.Holding()) {
-        restart_.NoteHit(counts);
-        return;
-    }
-    const std::uint32_t written = hitsWritten_.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && written >= settings_.HitLimit())
-        stopOrRepeat(1, 2);
-    if (settings_.IsLimitOn(CMeasSettings::LIMIT_COUNTS)) {
-        countsWritten_ += counts;
-        if (countsWritten_ >= settings_.CountsLimit())
-            stopOrRepeat(2, 3);
-    }
+    limits_.HitWritten(counts);
 }
 
 // ---- Storages ----
@@ -783,9 +698,7 @@ int CDataMan::QueryStart()
     stopLocDue_ = false;
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
-    const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);
-    if (!carried.restarted)
-        hitsForNext_.clear();
+    const LimitRestart::Carry carried = limits_.Start(!dontWriteData_);
     stream_.SetFile(nullptr);
     stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
@@ -795,12 +708,9 @@ int CDataMan::QueryStart()
     hitsWritten_ = carried.hits;
     countsWritten_ = carried.counts;
     carriedFrom_ = carried.firstSecond;
-    lastHitWritten_.clear();
     refusedBeforeStart_ = dataThread_->GatewayHitsRefused();
     stream_.ClearHitsDropped();
     cycles_ = 0;
-    stopBegun_ = false;
-    limitStopped_ = false;
     settings_.ResetForStart();
     if (!stream_.Allocate()) {
         callKernel([&] {
@@ -817,7 +727,8 @@ int CDataMan::QueryStart()
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
     // The hits after the last measurement's limit begin this one's location, as its file.
-    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+    const std::vector<TAG_EV_DATA_OUT> forNext = limits_.TakeHitsForNext();
+    for (const TAG_EV_DATA_OUT& hit : forNext)
         hits_.Add(hit, 0);
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
@@ -826,10 +737,9 @@ int CDataMan::QueryStart()
     }
     clearChannelStates();
     // No averaged record of this measurement counts them yet.
-    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+    for (const TAG_EV_DATA_OUT& hit : forNext)
         if (ChannelState* state = Channel(hit.channel))
             state->uncounted.Add(hit);
-    hitsForNext_.clear();
     service_.ClearSlots();
     if (decoder_)
         decoder_->OnStoragesReset();
@@ -962,7 +872,7 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreLiveHit(const TAG_EV_DATA_OUT& hit)
 {
-    if (ChannelState* state = Channel(hit.channel); state != nullptr && !restart_.Holding())
+    if (ChannelState* state = Channel(hit.channel); state != nullptr && !limits_.Holding())
         state->uncounted.Add(hit);
     return StoreHit(hit, 0);
 }
@@ -971,10 +881,8 @@ bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
 {
     // After a restart's limit the hits are the next measurement's, as in its file: they wait
     // for its first interval instead of ending this one's location.
-    if (restart_.Holding()) {
-        hitsForNext_.push_back(hit);
+    if (limits_.KeepForNext(hit))
         return true;
-    }
     const auto result = hits_.Add(hit, filePosition);
     if (result == CHitStorage::AddResult::NoMemory)
         log(dataman_ids::LOCATION_NOT_AVAILABLE);

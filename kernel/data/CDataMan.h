@@ -13,7 +13,7 @@
 #include "kernel/data/CServiceData.h"
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
-#include "kernel/data/LimitRestart.h"
+#include "kernel/data/MeasurementLimits.h"
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/LocationLoader.h"
 #include "kernel/data/OscStream.h"
@@ -256,9 +256,9 @@ public:
     // ended, or 0 when it took none: the measurement begins there (any thread).
     std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
     // A limit (without restart) has stopped the measurement under way, or is stopping it.
-    bool LimitStopped() const { return limitStopped_.load(); }
+    bool LimitStopped() const { return limits_.LimitStopped(); }
     // The cause of that stop, as its notice gives it; -1 while no limit has stopped it.
-    int LimitStopCause() const { return limitStopped_.load() ? limitStopCause_.load() : -1; }
+    int LimitStopCause() const { return limits_.LimitStopCause(); }
     // A limit's restart prepared the next measurement and QueryStart has not yet given it what
     // the restart holds.
     bool RestartAwaitsStart();
@@ -477,7 +477,7 @@ public:
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_.load(std::memory_order_relaxed); }
     std::uint32_t CyclesCounted() const { return cycles_; }
-    bool IsLimitReached() const { return limitReached_; }
+    bool IsLimitReached() const { return limits_.LimitReached(); }
 
 private:
     plat::Messenger::LResult onWindowMessage(std::uint32_t msg, plat::Messenger::WParam wParam,
@@ -498,13 +498,8 @@ private:
     // stop told the losses before them.
     void tellNotWrittenSince(std::uint64_t droppedBefore);
     int createAvgStorageLocked();
-    void stopOrRepeat(int stopReason, int repeatReason);
-    // A limit restarts the measurement (lock held): the file under way ends with the records
-    // before it, every later record and waveform is held for the next measurement.
-    void cutForRestart(int repeatReason);
-    // A record went into the stream (lock held): a hit's time is its channel's last written,
-    // a record after a restart's cut may be the next measurement's first.
-    void noteWritten(const void* body, std::uint16_t kind);
+    // The limits work on the stream, the counts and the kernel as the data thread does.
+    friend class MeasurementLimits;
     // The data manager's part of the start, as soon as the modules count as running: records
     // the data thread decodes before the start's own call has reached it are converted with
     // the measurement's start time too (lock held).
@@ -565,17 +560,6 @@ private:
     std::atomic<bool> dontWritePar_{false};
     std::atomic<bool> dontWriteNoise_{false};
     std::atomic<bool> dontWriteSdo_{true};
-    std::atomic<bool> limitReached_{false};
-    // The limit reached is the time limit, found at the end of the measurement's last cycle.
-    std::atomic<bool> limitEndedCycle_{false};
-    // From a stop (a limit's or the operator's) to the next measurement no limit acts: the
-    // stop's own cycle end, or a cycle end decoded while the stop drains, would reach the time
-    // limit again and stop the system a second time, with its box after the operator's Stop.
-    std::atomic<bool> stopBegun_{false};
-    // The stop under way, or made, is a limit's: the operator's Stop that meets it leaves the
-    // measurement to the limit's notice, which ends it with the limit as its reason.
-    std::atomic<bool> limitStopped_{false};
-    std::atomic<int> limitStopCause_{-1};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
     // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records
@@ -595,11 +579,6 @@ private:
     // Counted by the data thread, read by the windows at any time (the view bar, the heads).
     std::atomic<std::uint32_t> hitsWritten_{0};
     std::uint32_t countsWritten_ = 0;
-    // Each channel's last hit written to the file under way: at a restart's cut, a waveform
-    // stamped after it belongs to the next file.
-    std::vector<TAG_AETIME> lastHitWritten_;
-    // The hits decoded after a restart's limit, for the next measurement's first interval.
-    std::vector<TAG_EV_DATA_OUT> hitsForNext_;
     std::atomic<std::uint32_t> carriedFrom_{0};
     std::uint32_t cycles_ = 0;
 
@@ -614,8 +593,9 @@ private:
 
     // Waveforms.
     OscStream osc_{*this};
-    // A limit's restart between the file it ended and the next measurement's start.
-    LimitRestart restart_{stream_, osc_};
+    // The limits, and a limit's restart between the file it ended and the next measurement's
+    // start.
+    MeasurementLimits limits_{*this, stream_, osc_};
 
     // Loaders.
     CLoadContext load_{*this, kernel_, hardware_};

@@ -229,7 +229,7 @@ void OscStream::WriteSdoWave()
     }
     if (!cut_ && dm_.settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
         oscWritten_ >= dm_.settings_.WaveformLimit()) {
-        dm_.stopOrRepeat(4, 5);
+        dm_.limits_.Reached(4, 5);
         // A restart holds this waveform for the next file; a stop ends with the limit.
         if (!cut_)
             return;
@@ -450,7 +450,7 @@ void OscStream::holdPendingWave()
     HeldWave held{pendingWave_, std::vector<std::int16_t>(oscBuffer_.Data(), oscBuffer_.Data() + samples)};
     heldWaves_.push_back(std::move(held));
     heldSamples_ += samples;
-    dm_.restart_.NoteRecord(pendingWave_.time.sec);
+    dm_.limits_.Restart().NoteRecord(pendingWave_.time.sec);
 }
 
 void OscStream::writeHeldWaves()
