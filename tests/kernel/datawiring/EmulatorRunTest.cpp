@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 using namespace wiring;
@@ -126,8 +127,14 @@ TEST_F(EmulatorRunTest, TheLastCycleOfAStopIsHandedWholeWhileTheDataThreadStores
         again = read();
         told = true;
     });
-    ASSERT_TRUE(messenger.postCall([this] { kernel->H_StopSystem(); }));
-    ASSERT_TRUE(WaitUntil([&] { return told.load(); }, 30));
+    // The notice is served inside the Stop; the kernel may go only once the Stop itself
+    // has returned on the loop's thread.
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(messenger.postCall([this, stopped] {
+        kernel->H_StopSystem();
+        *stopped = true;
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return told.load() && stopped->load(); }, 30));
     ASSERT_TRUE(StopHits(emulator));
 
     EXPECT_GT(decodedMeanwhile, 3 * CHitStorage::kInitialCapacity * kChannels);
