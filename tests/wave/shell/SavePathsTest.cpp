@@ -13,6 +13,7 @@
 #include <string>
 
 #include "DataWindowsSupport.h"
+#include "tests/support/TypedPaths.h"
 #include "ReadOnlyMount.h"
 #include "WithoutFileOverride.h"
 #include "common/ui/DialogRunner.h"
@@ -52,27 +53,6 @@ struct SaveCase {
     const char* extension;
     std::function<void(Windows&)> save;
 };
-
-// `start`, then as many `fill` characters (a folder every 100) as bring the path of a file
-// named `name` in it to `length` characters.
-fs::path FolderOfLength(const fs::path& root, const std::u16string& start, char16_t fill, std::size_t length,
-                        const std::string& name)
-{
-    std::u16string rest = start;
-    const std::size_t used = root.u16string().size() + 1 + rest.size() + 1 + plat::toUtf16(name).size();
-    for (std::size_t i = 0; used + i < length; ++i)
-        rest.push_back(i > 0 && i % 100 == 0 ? u'/' : fill);
-    return root / fs::path(rest);
-}
-
-std::set<fs::path> FilesUnder(const fs::path& root)
-{
-    std::set<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (!entry.is_directory())
-            files.insert(entry.path());
-    return files;
-}
 
 std::string Bytes(const fs::path& path)
 {

@@ -4,6 +4,7 @@
 // over a file the user may not write the save is refused with the system's cause, and leaves
 // nothing behind.
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "tests/support/TypedPaths.h"
 
 #include "FakeOptionsKernel.h"
 #include "LocSetupFakes.h"
@@ -27,25 +28,6 @@
 namespace calibr_save_paths {
 
 namespace fs = std::filesystem;
-
-fs::path FolderOfLength(const fs::path& root, const std::u16string& start, char16_t fill, std::size_t length,
-                        const std::string& name)
-{
-    std::u16string rest = start;
-    const std::size_t used = root.u16string().size() + 1 + rest.size() + 1 + plat::toUtf16(name).size();
-    for (std::size_t i = 0; used + i < length; ++i)
-        rest.push_back(i > 0 && i % 100 == 0 ? u'/' : fill);
-    return root / fs::path(rest);
-}
-
-std::set<fs::path> FilesUnder(const fs::path& root)
-{
-    std::set<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (!entry.is_directory())
-            files.insert(entry.path());
-    return files;
-}
 
 class CalibrSavePathsTest : public ::testing::Test {
 protected:

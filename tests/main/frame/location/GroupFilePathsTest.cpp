@@ -6,6 +6,7 @@
 // measurement records on.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/TypedPaths.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/WithoutFileOverride.h"
 
@@ -29,25 +30,6 @@ namespace group_file_paths {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kDeckChannels = 4;
-
-fs::path FolderOfLength(const fs::path& root, const std::u16string& start, char16_t fill, std::size_t length,
-                        const std::string& name)
-{
-    std::u16string rest = start;
-    const std::size_t used = root.u16string().size() + 1 + rest.size() + 1 + plat::toUtf16(name).size();
-    for (std::size_t i = 0; used + i < length; ++i)
-        rest.push_back(i > 0 && i % 100 == 0 ? u'/' : fill);
-    return root / fs::path(rest);
-}
-
-std::set<fs::path> FilesUnder(const fs::path& root)
-{
-    std::set<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (!entry.is_directory())
-            files.insert(entry.path());
-    return files;
-}
 
 class GroupFilePathsTest : public LiveFrameTest {
 protected:

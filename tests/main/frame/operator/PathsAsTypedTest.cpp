@@ -4,6 +4,7 @@
 // chose, the waveform file beside its data file, every hit and waveform the modules send in
 // one of them; or it refuses before anything records, saying why (the limit of the header's
 // name field, the file system's own words).
+#include "tests/support/TypedPaths.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TickBox.h"
 #include "tests/support/WithoutFileOverride.h"
@@ -32,21 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kSeriesPulseLimit = 600;
-
-// A folder under the data folder whose files' full paths come to `length` characters for a
-// file named `name` (extension included): `start`, then as many `fill` characters as make up
-// the rest (in parts below the file system's 255 bytes a name).
-fs::path FolderOfLength(const fs::path& root, const std::u16string& start, char16_t fill, std::size_t length,
-                   const std::string& name)
-{
-    const std::u16string rootText = root.u16string() + u"/";
-    std::u16string rest = start;
-    const std::size_t used = rootText.size() + rest.size() + 1 + plat::toUtf16(name).size();
-    const std::size_t missing = length > used ? length - used : 0;
-    for (std::size_t i = 0; i < missing; ++i)
-        rest.push_back(i > 0 && i % 100 == 0 ? u'/' : fill);
-    return root / fs::path(rest);
-}
 
 struct TypedPath {
     const char* kind;
