@@ -152,8 +152,8 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
         return;
     if (!dm_.kernel_->IsOscRecording() || !oscFile_) {
         // Recording ended because the file failed, not because the operator ended it: the
-        // waveform is one the measurement does not hold.
-        if (writeFailed_)
+        // waveform is one the measurement does not hold, unless it had recorded all it was to.
+        if (writeFailed_ && stillToRecord())
             countNotWritten(1);
         return;
     }
@@ -223,7 +223,7 @@ void OscStream::WriteSdoWave()
     if (dm_.kernel_->IsDiskFull()) {
         // The disk is full: the file takes nothing more, and a waveform it was to take is
         // counted.
-        if (writeDecides() && oscWritten_ < numToRecord_)
+        if (writeDecides() && stillToRecord())
             writingFailed();
         return;
     }
@@ -267,6 +267,11 @@ bool OscStream::appendWave(TAG_SDO_WAVE& wave, const std::int16_t* samples)
     }
     writeFailed_ = true;
     return false;
+}
+
+bool OscStream::stillToRecord() const
+{
+    return std::uint64_t{oscWritten_} + WavesNotWritten() < numToRecord_;
 }
 
 void OscStream::writingFailed()

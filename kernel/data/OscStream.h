@@ -131,6 +131,9 @@ private:
     // Writing the waveform file failed: this waveform, and every later one to be recorded,
     // count as not written.
     void writingFailed();
+    // The measurement was still to record a waveform: fewer were written, or counted as not
+    // written, than it asked for. One after those is none it lost.
+    bool stillToRecord() const;
     void countNotWritten(std::uint64_t waves) { wavesNotWritten_.fetch_add(waves, std::memory_order_relaxed); }
     // A waveform written into the file: where, and the hit it marks.
     void noteWritten(const TAG_SDO_WAVE& wave, std::uint64_t position);

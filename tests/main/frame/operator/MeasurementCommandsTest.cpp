@@ -25,6 +25,7 @@
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLineLegend.h"
 #include "main/graphs/CSDOWnd.h"
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
 #include <QFontDialog>
@@ -133,6 +134,41 @@ TEST_F(MeasurementCommandsTest, ADataFileDeletedWhileRecordingIsToldOnce)
     EXPECT_EQ(told(), 1u) << Questions();
     ASSERT_NE(kernel.GetDataManPtr(), nullptr);
     EXPECT_GT(kernel.GetDataManPtr()->HitsNotWritten(), 0u) << "hits after it was found gone count as not written";
+}
+
+// The live data file deleted once the waveforms asked for are all recorded: the waveform file
+// holds every one of them, and the waveforms that came after, which the measurement never was
+// to record, are not counted as not written.
+TEST_F(MeasurementCommandsTest, ADataFileDeletedAfterTheWaveformsWereRecordedCountsNoneNotWritten)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingWaves("recorded"));
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    const std::uint32_t toRecord = kernel.D_GetNumSDO();
+    ASSERT_GT(toRecord, 0u);
+    ASSERT_LT(toRecord, 1000u) << "the details dialog's number of waveforms to record";
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 29);
+    hits.averagePeriodMs = 500;
+    hits.waveformEveryHits = 2;
+    hits.waveformSamples = 100;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.D_GetSDONum() >= toRecord; }, kTimeoutMs))
+        << kernel.D_GetSDONum() << " waves";
+    ASSERT_TRUE(std::filesystem::remove(DataFolder() / "recorded.qrd"));
+    // A pause pushes the file to the disk, which finds it gone; the measurement goes on and
+    // more waveforms come.
+    Trigger(main_cmd::Pause);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetDataManPtr()->HitsNotWritten() > 0; }, kTimeoutMs))
+        << Questions() << KernelConsole(kernel);
+    Trigger(main_cmd::Pause);
+    const std::uint64_t sent = emulator->waveformsSent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->waveformsSent() > sent + 20; }, kTimeoutMs));
+    Trigger(main_cmd::Stop);
+    emulator->stopHits();
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    const auto files = MeasurementReadBack::Read({}, DataFolder() / "recorded.osc");
+    EXPECT_EQ(files.waveforms, toRecord);
+    EXPECT_EQ(kernel.GetDataManPtr()->WavesNotWritten(), 0u) << KernelConsole(kernel);
 }
 
 // A new measurement leaves nothing of the stopped one in sight: the title no longer names its
