@@ -170,6 +170,64 @@ void WideFollow(PlanState& s, SoakEvent& e, std::mt19937_64& random)
     }
 }
 
+// The save folder of a wider plan: as people name them, now and then.
+SoakPlan::SaveFolder DrawFolder(std::mt19937_64& random)
+{
+    using Folder = SoakPlan::SaveFolder;
+    switch (std::uniform_int_distribution<int>(0, 19)(random)) {
+    // The draws stay as they were (the other events of a seed with them), mapped to the
+    // lengths a header holds, near its limit.
+    case 0: case 1: case 2: {
+        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(220, 300)(random);
+        return {Folder::Kind::Long, 224 + (drawn - 220) * 30 / 80, false};
+    }
+    case 3: case 4: case 5: {
+        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(100, 160)(random);
+        const bool codePage = drawn % 2 == 1;
+        return {Folder::Kind::NotAscii, codePage ? 224 + (drawn - 101) * 30 / 59 : 96 + (drawn - 100) * 30 / 60,
+                codePage};
+    }
+    case 6: case 7: return {Folder::Kind::Hash, 0};
+    default: return {};
+    }
+}
+
+// A plan's events, each drawn from what the program can do in the state the events before
+// led it to, a random gap after the one before. The wider plans draw from their wider
+// choices; a second program's location is drawn with the rest there, and decided apart from
+// the draws in the plans before, so that the other events of their seeds stay as they were.
+std::vector<SoakEvent> DrawEvents(std::mt19937_64& random, const SoakPlan::Shape& shape, bool wide, std::uint64_t seed)
+{
+    std::vector<SoakEvent> events;
+    PlanState state;
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < shape.events; ++i) {
+        SoakEvent e;
+        e.kind = Pick(random, wide ? WideChoices(state) : Choices(state));
+        const bool wasPrepared = state.program == PlanState::Program::Prepared;
+        std::uint32_t gap = std::uniform_int_distribution<std::uint32_t>(300, 2500)(random);
+        // A Stop near a pulse limit's restart: just before or after the moment the limit
+        // falls due, now and then.
+        if (!wasPrepared && state.program == PlanState::Program::Running && state.restartPulses != 0 &&
+            (e.kind == Kind::StopYes || e.kind == Kind::StopNo || e.kind == Kind::StopEscape)) {
+            const double period = state.restartPulses / shape.hitsPerSecond * 1000;
+            const int k = std::uniform_int_distribution<int>(1, 2)(random);
+            gap = static_cast<std::uint32_t>(std::max(100.0, k * period + std::uniform_int_distribution<int>(-150, 150)(random)));
+        }
+        at += gap;
+        e.atMs = at;
+        if (wide)
+            WideFollow(state, e, random);
+        else
+            Follow(state, e, random);
+        // Half the second programs open the same location as the first.
+        if (e.kind == Kind::SecondRecords || e.kind == Kind::SecondReviews)
+            e.restart = wide ? std::uniform_int_distribution<int>(0, 1)(random) == 1 : (seed * 31 + i) % 2 == 1;
+        events.push_back(e);
+    }
+    return events;
+}
+
 } // namespace
 
 double SoakPlan::DrawnRate(std::uint64_t seed)
@@ -185,82 +243,14 @@ std::size_t SoakPlan::DrawnEvents(std::uint64_t seed)
     return std::uniform_int_distribution<std::size_t>(12, 24)(random);
 }
 
-SoakPlan SoakPlan::DrawWidened(std::uint64_t seed, const Shape& shape)
-{
-    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 3);
-    SoakPlan plan;
-    // The save folder as people name them, now and then.
-    switch (std::uniform_int_distribution<int>(0, 19)(random)) {
-    // The draws stay as they were (the other events of a seed with them), mapped to the
-    // lengths a header holds, near its limit.
-    case 0: case 1: case 2: {
-        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(220, 300)(random);
-        plan.folder_ = {SaveFolder::Kind::Long, 224 + (drawn - 220) * 30 / 80, false};
-        break;
-    }
-    case 3: case 4: case 5: {
-        const std::uint32_t drawn = std::uniform_int_distribution<std::uint32_t>(100, 160)(random);
-        const bool codePage = drawn % 2 == 1;
-        plan.folder_ = {SaveFolder::Kind::NotAscii, codePage ? 224 + (drawn - 101) * 30 / 59 : 96 + (drawn - 100) * 30 / 60,
-                        codePage};
-        break;
-    }
-    case 6: case 7: plan.folder_ = {SaveFolder::Kind::Hash, 0}; break;
-    default: break;
-    }
-    PlanState state;
-    std::uint32_t at = 0;
-    for (std::size_t i = 0; i < shape.events; ++i) {
-        SoakEvent e;
-        e.kind = Pick(random, WideChoices(state));
-        const bool wasPrepared = state.program == PlanState::Program::Prepared;
-        std::uint32_t gap = std::uniform_int_distribution<std::uint32_t>(300, 2500)(random);
-        if (!wasPrepared && state.program == PlanState::Program::Running && state.restartPulses != 0 &&
-            (e.kind == Kind::StopYes || e.kind == Kind::StopNo || e.kind == Kind::StopEscape)) {
-            const double period = state.restartPulses / shape.hitsPerSecond * 1000;
-            const int k = std::uniform_int_distribution<int>(1, 2)(random);
-            gap = static_cast<std::uint32_t>(std::max(100.0, k * period + std::uniform_int_distribution<int>(-150, 150)(random)));
-        }
-        at += gap;
-        e.atMs = at;
-        WideFollow(state, e, random);
-        if (e.kind == Kind::SecondRecords || e.kind == Kind::SecondReviews)
-            e.restart = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        plan.events_.push_back(e);
-    }
-    return plan;
-}
-
 SoakPlan SoakPlan::Draw(std::uint64_t seed, const Shape& shape)
 {
-    if (Widened(seed))
-        return DrawWidened(seed, shape);
-    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 1);
+    const bool wide = Widened(seed);
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + (wide ? 3 : 1));
     SoakPlan plan;
-    PlanState state;
-    std::uint32_t at = 0;
-    for (std::size_t i = 0; i < shape.events; ++i) {
-        SoakEvent e;
-        e.kind = Pick(random, Choices(state));
-        const bool wasPrepared = state.program == PlanState::Program::Prepared;
-        std::uint32_t gap = std::uniform_int_distribution<std::uint32_t>(300, 2500)(random);
-        // A Stop near a pulse limit's restart: just before or after the moment the limit
-        // falls due, now and then.
-        if (!wasPrepared && state.program == PlanState::Program::Running && state.restartPulses != 0 &&
-            (e.kind == Kind::StopYes || e.kind == Kind::StopNo || e.kind == Kind::StopEscape)) {
-            const double period = state.restartPulses / shape.hitsPerSecond * 1000;
-            const int k = std::uniform_int_distribution<int>(1, 2)(random);
-            gap = static_cast<std::uint32_t>(std::max(100.0, k * period + std::uniform_int_distribution<int>(-150, 150)(random)));
-        }
-        at += gap;
-        e.atMs = at;
-        Follow(state, e, random);
-        // Half the second programs open the same location as the first; decided apart from
-        // the draws above, so that the other events of a seed stay as they were.
-        if (e.kind == Kind::SecondRecords || e.kind == Kind::SecondReviews)
-            e.restart = (seed * 31 + i) % 2 == 1;
-        plan.events_.push_back(e);
-    }
+    if (wide)
+        plan.folder_ = DrawFolder(random);
+    plan.events_ = DrawEvents(random, shape, wide, seed);
     return plan;
 }
 

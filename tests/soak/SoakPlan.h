@@ -54,8 +54,6 @@ public:
     bool Has(SoakEvent::Kind kind) const;
 
 private:
-    static SoakPlan DrawWidened(std::uint64_t seed, const Shape& shape);
-
     std::vector<SoakEvent> events_;
     SaveFolder folder_;
 };
