@@ -1,5 +1,7 @@
 #include "common/CfgTextRoom.h"
 
+#include "common/CfgText.h"
+
 #include "platform/Cp1251.h"
 #include "platform/Utf.h"
 
@@ -19,4 +21,11 @@ CfgTextRoom CfgTextRoom::For(const std::string& textUtf8, std::size_t fieldSize)
     if (text.find(u'\0') != std::u16string::npos)
         room.capacity = 0;
     return room;
+}
+
+bool CfgTextRoom::WriteWhole(const std::string& textUtf8, void* field, std::size_t fieldSize)
+{
+    const bool whole = For(textUtf8, fieldSize).fits();
+    WriteCfgUtf8(whole ? textUtf8 : std::string(), field, static_cast<int>(fieldSize));
+    return whole;
 }

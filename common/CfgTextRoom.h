@@ -15,4 +15,7 @@ struct CfgTextRoom {
     bool fits() const { return length <= capacity; }
 
     static CfgTextRoom For(const std::string& textUtf8, std::size_t fieldSize);
+    // Stores the text when the field holds it whole; otherwise leaves the field empty, so that
+    // it never names something the text did not. Whether the text was stored.
+    static bool WriteWhole(const std::string& textUtf8, void* field, std::size_t fieldSize);
 };

@@ -6,6 +6,7 @@
 #include "main/graphs/CMyWnd.h"
 
 #include "common/CfgText.h"
+#include "common/CfgTextRoom.h"
 #include "common/TagPreFilterData.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/config/CConfigMan.h"
@@ -131,11 +132,16 @@ int FrameMeasurement::OnNewMeasurement()
     };
     dialog.editPreFilter = [this, &dialog](MeasDetails& details) { EditPreFilter(details, dialog); };
     DefaultZeroLimits(m_frame.MeasHeader());
-    // The header names the configuration in use, which the new files' heads record.
-    if (const CConfigMan* config = m_kernel.GetConfigMan(); config != nullptr && !config->GetPath().empty())
-        WriteCfgUtf8(plat::toUtf8(config->GetPath().u16string()), m_frame.MeasHeader().cfgFileName,
-                     sizeof m_frame.MeasHeader().cfgFileName);
+    // The header names the configuration in use, which the new files' heads record: whole, or
+    // not at all (the dialog then refuses the measurement with the header's limit).
+    std::string configPath;
+    if (const CConfigMan* config = m_kernel.GetConfigMan(); config != nullptr && !config->GetPath().empty()) {
+        configPath = plat::toUtf8(config->GetPath().u16string());
+        CfgTextRoom::WriteWhole(configPath, m_frame.MeasHeader().cfgFileName, sizeof m_frame.MeasHeader().cfgFileName);
+    }
     dialog.details.FillFrom(m_frame.MeasHeader(), true, 0, m_app.Counters());
+    if (!configPath.empty())
+        dialog.details.cfgName = configPath;
     if (DialogRunner::run(dialog) != plat::IDOK)
         return 0;
     dialog.details.TakeInto(m_frame.MeasHeader(), dialog.dataFolder, dialog.dataFolder, dialog.oscFolder);

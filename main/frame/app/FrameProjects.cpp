@@ -1,6 +1,6 @@
 #include "main/frame/app/FrameProjects.h"
 
-#include "common/CfgText.h"
+#include "common/CfgTextRoom.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
@@ -270,8 +270,7 @@ bool FrameProjects::CreateGroupFile(int group, const std::filesystem::path& path
 bool FrameProjects::SaveConfigAs(const std::filesystem::path& path)
 {
     // The save command proposes the configuration named in the measurement header.
-    const std::u16string name = plat::toUtf16(path.string());
-    WriteCfgText(name.c_str(), m_frame.MeasHeader().cfgFileName, sizeof m_frame.MeasHeader().cfgFileName);
+    CfgTextRoom::WriteWhole(path.string(), m_frame.MeasHeader().cfgFileName, sizeof m_frame.MeasHeader().cfgFileName);
     m_frame.OnSaveConfig();
     std::error_code error;
     return std::filesystem::exists(path, error);

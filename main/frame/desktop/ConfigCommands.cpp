@@ -2,6 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "common/CfgText.h"
+#include "common/CfgTextRoom.h"
 #include "main/frame/desktop/DesktopState.h"
 #include "main/frame/desktop/GraphWindowList.h"
 #include "main/frame/desktop/IConfigCommandHost.h"
@@ -41,9 +42,10 @@ std::filesystem::path ConfigCommands::CurrentConfigPath() const
 
 void ConfigCommands::SetCurrentConfigPath(const std::filesystem::path& path)
 {
-    // The field holds 254 characters and its terminating zero.
-    std::u16string text = path.u16string().substr(0, kPathField - 1);
-    WriteCfgText(text.c_str(), m_header.cfgFileName, kPathField);
+    // Whole or not at all: a cut path would go into the heads of the files recorded next as
+    // the name of a configuration file that is not there (New Measurement refuses a path the
+    // header cannot hold, with its limit).
+    CfgTextRoom::WriteWhole(plat::toUtf8(path.u16string()), m_header.cfgFileName, kPathField);
 }
 
 void ConfigCommands::OnCreateConfig()

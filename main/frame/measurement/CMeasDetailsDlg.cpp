@@ -271,7 +271,9 @@ void CMeasDetailsDlg::doDataExchange(DataExchange& dx)
     for (const CountLimit& limit : kCountLimits)
         dx.check(limit.stopSwitch, details.stopAt[limit.kind]);
     dx.check(IDC_RESTART, details.autoRestart);
-    dx.text(IDC_CFG_NAME, details.cfgName, 255);
+    // Shown whole, never typed (the field is disabled): its length is the header's to judge.
+    if (!dx.saving())
+        dx.text(IDC_CFG_NAME, details.cfgName);
     dx.text(IDC_DATA_NAME, details.dataName, 255);
     dx.text(IDC_OSC_NAME, details.oscName, 255);
     dx.number(IDC_AVERAGE, details.averageSeconds, 0.1f, 2.0f);
@@ -445,6 +447,13 @@ bool CMeasDetailsDlg::NamesFit()
             continue;
         item<QLineEdit>(osc ? IDC_OSC_NAME : IDC_DATA_NAME)->setFocus();
         prompt().messageBox(refusal + text(meas_ids::CHOOSE_SHORTER), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        return false;
+    }
+    // The files' heads name the configuration too (its name is not typed here: the operator
+    // saves it elsewhere).
+    const std::string config = (dataFolder / details.cfgName).string();
+    if (const std::string refusal = HeaderPathLimit::ConfigRefusal(config, strings()); !refusal.empty()) {
+        prompt().messageBox(refusal, {}, plat::MB_OK | plat::MB_ICONWARNING);
         return false;
     }
     return true;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kNameField = sizeof(TAG_MEAS_HEADER::dataFileName);
 static_assert(sizeof(TAG_MEAS_HEADER::oscFileName) == kNameField);
+static_assert(sizeof(TAG_MEAS_HEADER::cfgFileName) == kNameField);
 
 } // namespace
 
@@ -29,6 +30,15 @@ std::string HeaderPathLimit::Refusal(const std::string& pathUtf8, const plat::St
         return {};
     return plat::format(strings.get(room.wide ? meas_ids::PATH_TOO_LONG_WIDE : meas_ids::PATH_TOO_LONG), pathUtf8,
                         static_cast<int>(room.length), static_cast<int>(room.capacity));
+}
+
+std::string HeaderPathLimit::ConfigRefusal(const std::string& pathUtf8, const plat::StringTable& strings)
+{
+    const CfgTextRoom room = CfgTextRoom::For(pathUtf8, kNameField);
+    if (room.fits())
+        return {};
+    return plat::format(strings.get(room.wide ? meas_ids::CONFIG_PATH_TOO_LONG_WIDE : meas_ids::CONFIG_PATH_TOO_LONG),
+                        pathUtf8, static_cast<int>(room.length), static_cast<int>(room.capacity));
 }
 
 std::string HeaderPathLimit::Failure(const std::string& pathUtf8, const FileError& error,

@@ -20,6 +20,10 @@ public:
     // "File … cannot be created: its path has n characters, and a measurement file's header
     // holds at most m." — empty when the path fits.
     static std::string Refusal(const std::string& pathUtf8, const plat::StringTable& strings);
+    // "The configuration … cannot be named in a measurement file's header: its path has n
+    // characters, and the header holds at most m. …" — empty when the path fits. The heads
+    // would otherwise name a cut path, another file or none.
+    static std::string ConfigRefusal(const std::string& pathUtf8, const plat::StringTable& strings);
     // "File … cannot be created: <what the system said>." for a file that could not be made.
     static std::string Failure(const std::string& pathUtf8, const FileError& error,
                                const plat::StringTable& strings);

@@ -32,6 +32,8 @@ inline constexpr std::uint32_t PATH_TOO_LONG_WIDE = 29032;
 inline constexpr std::uint32_t CANNOT_CREATE = 29033;
 inline constexpr std::uint32_t CHOOSE_SHORTER = 29034;
 inline constexpr std::uint32_t CHANGE_IT = 29035;
+inline constexpr std::uint32_t CONFIG_PATH_TOO_LONG = 29039;
+inline constexpr std::uint32_t CONFIG_PATH_TOO_LONG_WIDE = 29040;
 // The measurement details dialog's texts run from its caption on.
 inline constexpr std::uint32_t DETAILS_FIRST = 23248;
 inline constexpr std::uint32_t DETAILS_LAST = 23289;

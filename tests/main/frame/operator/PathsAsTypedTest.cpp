@@ -11,6 +11,7 @@
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
+#include "main/datafiles/FileHeadLayout.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
@@ -191,6 +192,16 @@ protected:
         EXPECT_EQ(waves, emulator->waveformsSent()) << typed.kind;
     }
 
+    // The configuration a file's measurement header names.
+    static std::string HeadConfigName(const fs::path& file)
+    {
+        TAG_MEAS_HEADER head{};
+        std::ifstream in(file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(file_head::MEAS_HEADER_OFFSET));
+        in.read(reinterpret_cast<char*>(&head), sizeof head);
+        return in ? ReadCfgUtf8(head.cfgFileName, sizeof head.cfgFileName) : std::string("(no head)");
+    }
+
     // Whether a box whose text holds `part` was shown after the first `from`.
     bool Told(const std::string& part, std::size_t from = 0) const
     {
@@ -252,6 +263,53 @@ TEST_F(PathsAsTypedTest, ANameTheHeaderCannotHoldIsRefusedInTheDialogWithTheLimi
         EXPECT_TRUE(NewMeasurement(c.folder, c.name)) << c.kind << ": accepted";
         EXPECT_TRUE(Told(c.limit, asked)) << c.kind << "\n" << Questions();
         EXPECT_TRUE(Told("\nChoose a shorter folder or name.", asked)) << c.kind;
+        EXPECT_TRUE(FilesMade().empty()) << c.kind << "\n" << Listing(DataFolder());
+        EXPECT_FALSE(Enabled(main_cmd::Start)) << c.kind;
+    }
+}
+
+// The configuration in use, saved where its path is longer than the header's field: New
+// Measurement says so with the limit before anything records (the files' heads would name a
+// cut path); one the header holds is named whole in the data file's head.
+TEST_F(PathsAsTypedTest, AConfigurationPathTheHeaderCannotHoldIsRefusedBeforeAnythingRecords)
+{
+    const fs::path root = DataFolder().parent_path() / "cfg";
+    const struct {
+        const char* kind;
+        fs::path config;
+        const char* limit;  // empty: the header holds it
+    } cases[] = {
+        {"long ASCII, 300 characters", FolderOfLength(root, u"c", u'c', 300, "tank.cfg") / "tank.cfg", "at most 254."},
+        {"letters outside ASCII, 140 characters",
+         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 140, "tank.cfg") / "tank.cfg",
+         "at most 126 of a path with letters outside the code page."},
+        {"letters outside ASCII, 120 characters",
+         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'y', 120, "tank.cfg") / "tank.cfg", ""},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.config.parent_path());
+        ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::SaveConfig); })) << c.kind;
+        ASSERT_TRUE(fs::exists(c.config)) << c.kind << "\n" << Questions();
+        const std::string shown = plat::toUtf8(c.config.u16string());
+        const std::size_t asked = prompt.count();
+        const bool refused = NewMeasurement(DataFolder(), "Tank");
+        if (*c.limit == 0) {
+            ASSERT_FALSE(refused) << c.kind << "\n" << Questions();
+            const TAG_MEAS_HEADER& header = frame->MeasHeader();
+            EXPECT_EQ(ReadCfgUtf8(header.cfgFileName, sizeof header.cfgFileName), shown) << c.kind;
+            ASSERT_NO_FATAL_FAILURE(StartRecording());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 0; }, kTimeoutMs));
+            emulator->stopHits();
+            Trigger(main_cmd::Stop);
+            ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+            EXPECT_EQ(HeadConfigName(DataFolder() / "Tank.qrd"), shown) << c.kind;
+            continue;
+        }
+        EXPECT_TRUE(refused) << c.kind << ": accepted";
+        EXPECT_TRUE(Told("The configuration " + shown + " cannot be named in a measurement file's header: its path has",
+                         asked))
+            << c.kind << "\n" << Questions();
+        EXPECT_TRUE(Told(c.limit, asked)) << c.kind << "\n" << Questions();
         EXPECT_TRUE(FilesMade().empty()) << c.kind << "\n" << Listing(DataFolder());
         EXPECT_FALSE(Enabled(main_cmd::Start)) << c.kind;
     }
