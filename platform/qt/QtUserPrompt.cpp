@@ -66,6 +66,28 @@ int answerFor(int button, unsigned type)
     }
 }
 
+// The text as the box shows it. A line breaks only at a space, a "/" or a "-": a longer stretch
+// without one (a folder named with two hundred letters) would run past the box's edge, cut
+// off. A zero-width space every so many characters lets such a stretch break too; shorter
+// stretches, and so every ordinary text, are shown as they are.
+QString Breakable(const QString& text)
+{
+    constexpr int kLongestStretch = 60;
+    QString shown;
+    shown.reserve(text.size() + text.size() / kLongestStretch);
+    int stretch = 0;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == u'/' || c == u'-' || c == QChar(0x200B))
+            stretch = 0;
+        else if (++stretch > kLongestStretch && !c.isLowSurrogate()) {
+            shown.append(QChar(0x200B));
+            stretch = 1;
+        }
+        shown.append(c);
+    }
+    return shown;
+}
+
 } // namespace
 
 QtUserPrompt::QtUserPrompt(Messenger& messenger)
@@ -109,7 +131,7 @@ int QtUserPrompt::ask(const std::string& text, const std::string& caption, unsig
 {
     const QString title = caption.empty() ? QGuiApplication::applicationDisplayName()
                                           : QString::fromStdString(caption);
-    QMessageBox box(iconFor(type), title, QString::fromStdString(text), buttonsFor(type),
+    QMessageBox box(iconFor(type), title, Breakable(QString::fromStdString(text)), buttonsFor(type),
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButtonFor(type));
     ++open_;

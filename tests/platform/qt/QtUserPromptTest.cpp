@@ -4,11 +4,15 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -23,7 +27,23 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // The widest stretch of the text with no place where its line may break, and the width
+    // the box gives its text: a wider stretch runs past the box's edge, cut off.
+    int widestUnbroken = 0;
+    int textWidth = 0;
 };
+
+// The widest stretch of the label's text between places where a line may break (spaces, a
+// "/" or "-", a zero-width space), as the label's font draws it.
+int WidestUnbroken(const QLabel& label)
+{
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    static const QRegularExpression breaks(QStringLiteral("[\\s/\\-\\x{200B}]"));
+    for (const QString& stretch : label.text().split(breaks))
+        widest = std::max(widest, metrics.horizontalAdvance(stretch));
+    return widest;
+}
 
 // Watches for the message box and answers it with `press` as an operator would.
 class Operator {
@@ -47,6 +67,10 @@ private:
             seen_ = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                      box->defaultButton() ? box->standardButton(box->defaultButton())
                                           : QMessageBox::NoButton};
+            if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+                seen_.widestUnbroken = WidestUnbroken(*label);
+                seen_.textWidth = label->contentsRect().width();
+            }
             ++boxes_;
             box->button(press_)->click();
         }
@@ -119,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Kind{"YesNoCancelNoIcon", plat::MB_YESNOCANCEL, QMessageBox::Cancel, plat::IDCANCEL,
                          QMessageBox::NoIcon}),
     [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+// A path with a folder named by hundreds of letters, the kind a laboratory types: the box
+// shows it whole, its lines broken inside the long name where no other place to break is,
+// and its text, read without the breaks, is the text asked.
+TEST(QtUserPrompt, ALongNameWithNowhereToBreakIsShownWholeWithinTheBox)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    const std::string path = "/data/" + std::string(200, 'd') + "/" + std::string(60, 'e') + "/Tank#01.qrd";
+    const std::string text = "File " + path + " cannot be created: its path has 281 characters.\nChange it?";
+    Operator op(QMessageBox::No);
+    EXPECT_EQ(prompt.messageBox(text, "", plat::MB_YESNO | plat::MB_ICONQUESTION), plat::IDNO);
+    ASSERT_GT(op.seen().textWidth, 0);
+    EXPECT_LE(op.seen().widestUnbroken, op.seen().textWidth);
+    EXPECT_EQ(QString(op.seen().text).remove(QChar(0x200B)).toStdString(), text);
+}
 
 TEST(QtUserPrompt, AQuestionFromAnotherThreadIsShownOnTheUiThread)
 {
