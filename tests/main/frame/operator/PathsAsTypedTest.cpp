@@ -6,6 +6,7 @@
 // name field, the file system's own words).
 #include "tests/support/TypedPaths.h"
 #include "tests/support/ReadOnlyMount.h"
+#include "tests/support/ShownPrompt.h"
 #include "tests/support/TickBox.h"
 #include "tests/support/WithoutFileOverride.h"
 #include "OperatorTest.h"
@@ -13,7 +14,9 @@
 #include "common/CfgText.h"
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/frame/bars/CChannelPanelView.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/StringTable.h"
 #include "platform/Utf.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
@@ -43,7 +46,32 @@ struct TypedPath {
 
 class PathsAsTypedTest : public OperatorTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4851)); }
+    // The boxes are the program's own, shown as the operator meets them and rendered, named
+    // after the test (AE_RENDER_DIR keeps them).
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4851));
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        shown.prefix = QString("paths-%1").arg(QString(test->name()).replace('/', '-'));
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &shown;
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
+    }
+
+    // Each box showed a text under the program's caption, with no place-holder left unfilled
+    // (a missing string reads as an empty text).
+    void TearDown() override
+    {
+        for (const ShownPrompt::Shown& box : shown.shown) {
+            EXPECT_EQ(box.caption, sorvikStrings().get(CMainApp::kAppNameText)) << box.png;
+            EXPECT_FALSE(box.text.empty()) << box.png;
+            for (const char* unfilled : {"%s", "%d", "\\n"})
+                EXPECT_EQ(box.text.find(unfilled), std::string::npos) << box.png << ": " << box.text;
+        }
+        OperatorTest::TearDown();
+    }
+
+    ShownPrompt shown{prompt};
 
     // The details as the operator fills them: data and waveforms into `folder` under `name`,
     // pulse limit with automatic restart, every waveform recorded. The dialog's answer: OK,
