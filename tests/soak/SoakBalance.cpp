@@ -37,7 +37,7 @@ void SoakBalance::Gather()
 {
     for (const auto& [id, times] : journals_.Acquisitions())
         if (std::find(program_.journals.begin(), program_.journals.end(), id.journal) != program_.journals.end())
-            steps_.push_back(Step{id, times, 0, 0, false, false, false, {}, {}, std::nullopt});
+            steps_.push_back(Step{id, times, 0, 0, false, false, false, {}, {}, std::nullopt, std::nullopt});
     std::stable_sort(steps_.begin(), steps_.end(),
                      [](const Step& a, const Step& b) { return a.times.startMs < b.times.startMs; });
     for (std::size_t i = 0; i < steps_.size(); ++i)
@@ -81,8 +81,13 @@ void SoakBalance::Gather()
     const auto& waves = journals_.Waves();
     for (std::size_t k = 0; k < waves.size(); ++k) {
         const auto step = stepOf_.find(waves[k].acquisition);
-        if (!waves[k].unsent && !waves[k].taken && step != stepOf_.end())
-            steps_[step->second].missingWaves.push_back(k);
+        if (waves[k].unsent || step == stepOf_.end())
+            continue;
+        Step& s = steps_[step->second];
+        if (waves[k].taken)
+            s.lastHeldWave = std::max(s.lastHeldWave.value_or(0), waves[k].order);
+        else
+            s.missingWaves.push_back(k);
     }
 }
 
@@ -99,8 +104,11 @@ std::size_t SoakBalance::StepOf(Of of, std::size_t item) const
 // A waveform is held to its hit: when the hit is in a file, so must the waveform be, or told.
 bool SoakBalance::AfterTheLastHeld(Of of, std::size_t item) const
 {
+    const Step& s = steps_[StepOf(of, item)];
     std::uint64_t order = OrderOf(of, item);
     if (of == Of::Waves) {
+        if (s.lastHeldWave && order <= *s.lastHeldWave)
+            return false;
         const auto& wave = journals_.Waves()[item];
         if (wave.hit) {
             if (journals_.Hits()[*wave.hit].taken)
@@ -108,7 +116,6 @@ bool SoakBalance::AfterTheLastHeld(Of of, std::size_t item) const
             order = journals_.Hits()[*wave.hit].order;
         }
     }
-    const Step& s = steps_[StepOf(of, item)];
     return !s.lastHeld || order > *s.lastHeld;
 }
 

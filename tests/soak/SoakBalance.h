@@ -14,7 +14,8 @@
 // acquisition's start and the next one's (or the next one's, for what a limit held for its
 // restart); sent after the limit that ended its measurement without restart and after the
 // last one its files hold; gone with the program killed while it measured, sent after the last
-// one its files hold. The earliest sent are the told ones. What is left breaks the rule, and
+// one its files hold. A waveform is held to its hit as well: one whose hit a file holds is
+// in a file or told. The earliest sent are the told ones. What is left breaks the rule, and
 // so does a program that told of more than its files miss.
 class SoakBalance {
 public:
@@ -42,6 +43,7 @@ private:
         bool killed = false;    // the program was killed while it measured, or held its restart's hits
         std::vector<std::size_t> missingHits, missingWaves; // sending order
         std::optional<std::uint64_t> lastHeld;              // the last hit of it a file holds
+        std::optional<std::uint64_t> lastHeldWave;          // the last waveform of it a file holds
     };
     struct Left {
         std::vector<std::size_t> items;
@@ -53,7 +55,8 @@ private:
     // The step of the acquisition under way at `ms` (the last started by then); none before the first.
     std::optional<std::size_t> StepAt(std::int64_t ms) const;
     void Balance(Of of, SoakFigures::Sums& sums, std::vector<std::string>& failures);
-    // Whether a missing one came after the last hit of its acquisition that a file holds.
+    // Whether a missing one came after the last hit of its acquisition that a file holds (a
+    // waveform: its hit is in no file, and it came after that hit and the last waveform too).
     bool AfterTheLastHeld(Of of, std::size_t item) const;
     std::uint64_t OrderOf(Of of, std::size_t item) const;
     std::size_t StepOf(Of of, std::size_t item) const;

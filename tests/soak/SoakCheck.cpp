@@ -56,6 +56,7 @@ SoakCheck SoakCheck::Run(const Inputs& inputs)
                                          box.text);
     }
     check.CheckFolder(inputs);
+    check.PlaceUnmarkedWaves(inputs);
     check.Balance(inputs);
     SoakGroupFiles(inputs, check.told_, check.ShortRecordings()).Check(check.figures, check.failures, check.notes);
     return check;
@@ -107,7 +108,7 @@ void SoakCheck::CheckFolder(const Inputs& inputs)
         } else if (const fs::path data = fs::path(path).replace_extension(".qrd"); !fs::exists(data)) {
             if (inputs.deleted.count(data) != 0) {
                 notes.push_back(name + ": its data file was deleted under the recording");
-                DeletedWaves(path, inputs);
+                unmarked_.push_back({path, MeasurementReadBack::Read(data, path).WaveStamps(), true});
             } else {
                 failures.push_back(name + ": a waveform file without its data file");
             }
@@ -199,6 +200,7 @@ std::uint64_t SoakCheck::TakeHitsOf(const std::vector<TAG_EV_DATA_OUT>& hits, st
         ++figures.hits.inFiles;
         const SoakJournals::Hit& h = journals_.Hits()[sent];
         startOf.emplace(h.acquisition, stamp(hits[i]) - h.ticks);
+        starts_[h.acquisition].insert(stamp(hits[i]) - h.ticks);
         held.insert(h.acquisition);
         if (hits[i].flags & HIT_FLAG_WAVEFORM)
             marked_[{hits[i].channel, hits[i].sec, hits[i].usec}] = sent;
@@ -234,75 +236,78 @@ std::uint64_t SoakCheck::TakeHitsOf(const std::vector<TAG_EV_DATA_OUT>& hits, st
 }
 
 // Each waveform of the file against the waveforms sent, through the hit it marks. One whose
-// hit is not in the data file is the reader's fault ("no marked hit") already.
+// hit is not in the data file is the reader's fault ("no marked hit") already; it is still
+// in a file, and found by its time once every data file is read.
 void SoakCheck::MatchWaves(const fs::path& data, const std::vector<MeasurementReadBack::Stamp>& waves)
 {
+    const fs::path osc = fs::path(data).replace_extension(".osc");
     std::uint64_t phantoms = 0;
+    Unmarked unmarked{osc, {}, false};
     for (const MeasurementReadBack::Stamp& w : waves) {
         const auto hit = marked_.find({w.channel, w.sec, w.usec});
         if (hit == marked_.end())
-            continue;
-        if (journals_.TakeWaveOf(hit->second))
+            unmarked.stamps.push_back(w);
+        else if (journals_.TakeWaveOf(hit->second))
             ++figures.waves.inFiles;
         else
             ++phantoms;
     }
+    if (!unmarked.stamps.empty())
+        unmarked_.push_back(std::move(unmarked));
     if (phantoms != 0)
-        failures.push_back(fs::path(data).replace_extension(".osc").filename().string() + ": " +
-                           std::to_string(phantoms) + " waveforms that no module sent, or that another file holds already");
+        failures.push_back(osc.filename().string() + ": " + std::to_string(phantoms) +
+                           " waveforms that no module sent, or that another file holds already");
 }
 
-// The waveforms of a data file the run deleted stay in their file, with no hit left to name
-// them: they count as the earliest of the acquisition then under way that no file holds, and
-// the file's hits went at least as far as theirs.
-void SoakCheck::DeletedWaves(const fs::path& osc, const Inputs& inputs)
+void SoakCheck::PlaceUnmarkedWaves(const Inputs& inputs)
 {
-    const fs::path data = fs::path(osc).replace_extension(".qrd");
-    const SoakJournals::AcquisitionId acquisition = DeletedAcquisition(data, inputs.deleted.at(data), inputs);
-    const MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
-    const std::vector<std::size_t> taken = journals_.TakeWavesOf(acquisition, read.WaveStamps().size());
-    figures.waves.inFiles += taken.size();
-    std::uint64_t& upTo = heldUpTo_[acquisition];
-    for (std::size_t k : taken)
-        if (const auto& hit = journals_.Waves()[k].hit)
-            upTo = std::max(upTo, journals_.Hits()[*hit].order);
-    if (taken.size() != read.WaveStamps().size())
-        failures.push_back(osc.filename().string() + ": " + std::to_string(read.WaveStamps().size() - taken.size()) +
-                           " waveforms more than the acquisition under way at its data file's deletion sent");
-}
-
-SoakJournals::AcquisitionId SoakCheck::DeletedAcquisition(const fs::path& data, const Deleted& deleted,
-                                                          const Inputs& inputs) const
-{
-    for (std::size_t p = 0; p < inputs.programs.size() && p < told_.size(); ++p) {
-        // The last time before the deletion it said so; else the first after it (the file a
-        // New Measurement had made, deleted before its Start).
-        std::optional<std::int64_t> began, later;
-        for (const SoakTold::Recording& r : told_[p].recordings) {
-            if (r.file.filename() != data.filename())
+    for (const Unmarked& u : unmarked_) {
+        std::uint64_t phantoms = 0;
+        for (const MeasurementReadBack::Stamp& stamp : u.stamps) {
+            const std::optional<std::size_t> sent = TakeWaveStamped(stamp, inputs);
+            if (!sent) {
+                ++phantoms;
                 continue;
-            if (r.ms <= deleted.ms)
-                began = r.ms;
-            else if (!later)
-                later = r.ms;
-        }
-        if (!began)
-            began = later;
-        if (!began)
-            continue;
-        const std::vector<std::size_t>& own = inputs.programs[p].journals;
-        std::optional<SoakJournals::AcquisitionId> at;
-        std::int64_t atMs = std::numeric_limits<std::int64_t>::min();
-        for (const auto& [id, times] : journals_.Acquisitions())
-            if (std::find(own.begin(), own.end(), id.journal) != own.end() && times.startMs <= *began &&
-                times.startMs >= atMs) {
-                at = id;
-                atMs = times.startMs;
             }
-        if (at)
-            return *at;
+            ++figures.waves.inFiles;
+            // The deleted data file held the hits of its waveforms, and those before them.
+            const SoakJournals::Wave& w = journals_.Waves()[*sent];
+            if (u.dataDeleted && w.hit)
+                heldUpTo_[w.acquisition] = std::max(heldUpTo_[w.acquisition], journals_.Hits()[*w.hit].order);
+        }
+        if (phantoms != 0)
+            failures.push_back(u.osc.filename().string() + ": " + std::to_string(phantoms) +
+                               " waveforms that no module sent at their channel and time, or that another file holds "
+                               "already");
     }
-    return deleted.underWay;
+}
+
+// A file stamps a waveform with its acquisition's start in whole seconds of the wall clock
+// plus the modules' time: the start that the acquisition's hits in the files show, else one
+// of the seconds around its start in the emulator's journal.
+std::optional<std::size_t> SoakCheck::TakeWaveStamped(const MeasurementReadBack::Stamp& stamp, const Inputs& inputs)
+{
+    constexpr std::int64_t kMicro = 1000000;
+    const std::int64_t at = std::int64_t{stamp.sec} * kMicro + stamp.usec;
+    const auto takeAt = [&](const SoakJournals::AcquisitionId& id, std::int64_t start) -> std::optional<std::size_t> {
+        const std::int64_t ticks = at - start;
+        if (ticks < 0 || ticks > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        return journals_.TakeWaveAt(id, stamp.channel, static_cast<std::uint32_t>(ticks));
+    };
+    for (const auto& [id, starts] : starts_)
+        for (std::int64_t start : starts)
+            if (const auto taken = takeAt(id, start))
+                return taken;
+    for (const auto& [id, times] : journals_.Acquisitions()) {
+        if (times.startMs == std::numeric_limits<std::int64_t>::min())
+            continue;
+        const std::int64_t second = (times.startMs + inputs.wallMinusSteadyMs) / 1000;
+        for (std::int64_t s = second - 3; s <= second + 2; ++s)
+            if (const auto taken = takeAt(id, s * kMicro))
+                return taken;
+    }
+    return std::nullopt;
 }
 
 std::set<fs::path> SoakCheck::ShortRecordings() const

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,7 +40,6 @@ public:
     };
     struct Deleted {
         std::int64_t ms = 0;
-        SoakJournals::AcquisitionId underWay;
     };
     struct Inputs {
         std::filesystem::path runFolder;
@@ -80,13 +80,11 @@ private:
     // number that no module sent.
     std::uint64_t TakeHitsOf(const std::vector<TAG_EV_DATA_OUT>& hits, std::set<SoakJournals::AcquisitionId>& held);
     void MatchWaves(const std::filesystem::path& data, const std::vector<MeasurementReadBack::Stamp>& waves);
-    void DeletedWaves(const std::filesystem::path& osc, const Inputs& inputs);
-    // The acquisition a data file the run deleted recorded: the one under way when the
-    // program said it began recording into it. The latest one at the deletion, which the run
-    // noted, misses a file whose acquisition ended just before (its heads still being
-    // written) or began just after (a New Measurement's next file).
-    SoakJournals::AcquisitionId DeletedAcquisition(const std::filesystem::path& data, const Deleted& deleted,
-                                                   const Inputs& inputs) const;
+    // The waveforms of a waveform file that no hit of its data file marks (its data file
+    // deleted, or the hit elsewhere or nowhere), found among those sent by their channel and
+    // time once every data file's hits are taken.
+    void PlaceUnmarkedWaves(const Inputs& inputs);
+    std::optional<std::size_t> TakeWaveStamped(const MeasurementReadBack::Stamp& stamp, const Inputs& inputs);
     void Balance(const Inputs& inputs);
 
     SoakJournals journals_;
@@ -95,6 +93,15 @@ private:
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::size_t> marked_;
     // For acquisitions whose data file the run deleted: the sending order that file held up to.
     std::map<SoakJournals::AcquisitionId, std::uint64_t> heldUpTo_;
+    // Each acquisition's start in the files that hold its hits (microseconds of the files'
+    // clock at the modules' time 0): a file stamps a hit and its waveform with start + time.
+    std::map<SoakJournals::AcquisitionId, std::set<std::int64_t>> starts_;
+    struct Unmarked {
+        std::filesystem::path osc;
+        std::vector<MeasurementReadBack::Stamp> stamps;
+        bool dataDeleted = false; // the run deleted its data file: its hits went at least as far
+    };
+    std::vector<Unmarked> unmarked_;
     // The acquisitions each data file holds hits of.
     std::map<std::filesystem::path, std::set<SoakJournals::AcquisitionId>> held_;
 };

@@ -101,7 +101,13 @@ void SoakJournals::TakeHit(const HitKey& key, std::size_t hit)
 std::optional<std::size_t> SoakJournals::TakeWaveOf(std::size_t hit)
 {
     const Hit& h = hits_[hit];
-    const auto found = wavesAt_.find({h.acquisition.journal, h.acquisition.number, h.channel, h.ticks});
+    return TakeWaveAt(h.acquisition, h.channel, h.ticks);
+}
+
+std::optional<std::size_t> SoakJournals::TakeWaveAt(const AcquisitionId& acquisition, std::uint32_t channel,
+                                                    std::uint32_t ticks)
+{
+    const auto found = wavesAt_.find({acquisition.journal, acquisition.number, channel, ticks});
     if (found == wavesAt_.end())
         return std::nullopt;
     for (std::size_t k : found->second)
@@ -110,15 +116,4 @@ std::optional<std::size_t> SoakJournals::TakeWaveOf(std::size_t hit)
             return k;
         }
     return std::nullopt;
-}
-
-std::vector<std::size_t> SoakJournals::TakeWavesOf(const AcquisitionId& acquisition, std::size_t count)
-{
-    std::vector<std::size_t> taken;
-    for (std::size_t k = 0; k < waves_.size() && taken.size() < count; ++k)
-        if (Wave& w = waves_[k]; w.acquisition == acquisition && !w.taken && !w.unsent) {
-            w.taken = true;
-            taken.push_back(k);
-        }
-    return taken;
 }

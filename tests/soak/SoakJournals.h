@@ -55,9 +55,9 @@ public:
     void TakeHit(const HitKey& key, std::size_t hit);
     // A waveform of the hit not taken yet, now taken.
     std::optional<std::size_t> TakeWaveOf(std::size_t hit);
-    // Takes up to `count` waveforms of the acquisition that no file has taken, the earliest
-    // sent first; those taken.
-    std::vector<std::size_t> TakeWavesOf(const AcquisitionId& acquisition, std::size_t count);
+    // The waveform the acquisition sent on the channel at the modules' time `ticks`, not
+    // taken yet, now taken.
+    std::optional<std::size_t> TakeWaveAt(const AcquisitionId& acquisition, std::uint32_t channel, std::uint32_t ticks);
 
     const std::vector<Hit>& Hits() const { return hits_; }
     const std::vector<Wave>& Waves() const { return waves_; }

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -28,24 +26,6 @@ std::string Status(int status)
     if (WIFSIGNALED(status))
         return "signal " + std::to_string(WTERMSIG(status));
     return "status " + std::to_string(status);
-}
-
-// The acquisition of a journal's last whole line; 0 when it has none.
-std::uint32_t LastAcquisition(const fs::path& journal)
-{
-    std::ifstream in(journal);
-    std::uint32_t last = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (in.eof())
-            break;
-        std::istringstream words(line);
-        std::string tag;
-        std::uint32_t acquisition = 0;
-        if (words >> tag >> acquisition && tag == "hit")
-            last = acquisition;
-    }
-    return last;
 }
 
 } // namespace
@@ -190,16 +170,6 @@ bool SoakRun::StartProgram()
     }
     Note("the program is ready");
     return true;
-}
-
-std::pair<std::size_t, std::uint32_t> SoakRun::LatestAcquisition() const
-{
-    // The modules that came back after a lost link have a journal of their own, without an
-    // acquisition until the next start: the latest is then the last one before the link went.
-    for (auto j = journalsOfA_.rbegin(); j != journalsOfA_.rend(); ++j)
-        if (const std::uint32_t acquisition = LastAcquisition(journals_[*j]); acquisition != 0)
-            return {*j, acquisition};
-    return {0, 0};
 }
 
 void SoakRun::EndLife(Program& program, bool killed)
@@ -384,8 +354,7 @@ void SoakRun::DeleteLive()
     }
     std::error_code ec;
     if (fs::remove(recording, ec)) {
-        const auto [journal, acquisition] = LatestAcquisition();
-        deleted_[recording] = {SteadyMs(), {journal, acquisition}};
+        deleted_[recording] = {SteadyMs()};
         Note("deleted " + recording.filename().string());
     }
 }

@@ -76,8 +76,6 @@ private:
     void EndSecond();
     void Locate();
     void DeleteLive();
-    // The acquisition whose hits the modules sent last (journal, acquisition; 0 for none).
-    std::pair<std::size_t, std::uint32_t> LatestAcquisition() const;
     std::filesystem::path NewestRecording() const;
     std::filesystem::path LiveRecording() const;
     int NextNumber() const;
