@@ -32,6 +32,12 @@ bool IsRecording(const std::string& name)
     return name.rfind("Tank#", 0) == 0 || name.rfind("Other#", 0) == 0;
 }
 
+// A waveform's stamp in microseconds of the files' clock.
+std::int64_t At(const MeasurementReadBack::Stamp& stamp)
+{
+    return std::int64_t{stamp.sec} * 1000000 + stamp.usec;
+}
+
 bool IsMeasurementFile(const fs::path& path)
 {
     const std::string ext = path.extension().string();
@@ -259,55 +265,89 @@ void SoakCheck::MatchWaves(const fs::path& data, const std::vector<MeasurementRe
                            " waveforms that no module sent, or that another file holds already");
 }
 
+// A file stamps a waveform with its acquisition's start plus the modules' time: the start its
+// hits in the files show, else a whole second of the wall clock around the acquisition's
+// start in the emulator's journal. Waveforms stamped from a start nothing else shows (a
+// restart that stamps anew while the modules send on) share that start with the waveforms
+// sent on their channels: the start most of them share is theirs.
 void SoakCheck::PlaceUnmarkedWaves(const Inputs& inputs)
 {
-    for (const Unmarked& u : unmarked_) {
-        std::uint64_t phantoms = 0;
-        for (const MeasurementReadBack::Stamp& stamp : u.stamps) {
-            const std::optional<std::size_t> sent = TakeWaveStamped(stamp, inputs);
-            if (!sent) {
-                ++phantoms;
-                continue;
-            }
-            ++figures.waves.inFiles;
-            // The deleted data file held the hits of its waveforms, and those before them.
-            const SoakJournals::Wave& w = journals_.Waves()[*sent];
-            if (u.dataDeleted && w.hit)
-                heldUpTo_[w.acquisition] = std::max(heldUpTo_[w.acquisition], journals_.Hits()[*w.hit].order);
-        }
-        if (phantoms != 0)
-            failures.push_back(u.osc.filename().string() + ": " + std::to_string(phantoms) +
-                               " waveforms that no module sent at their channel and time, or that another file holds "
-                               "already");
-    }
-}
-
-// A file stamps a waveform with its acquisition's start in whole seconds of the wall clock
-// plus the modules' time: the start that the acquisition's hits in the files show, else one
-// of the seconds around its start in the emulator's journal.
-std::optional<std::size_t> SoakCheck::TakeWaveStamped(const MeasurementReadBack::Stamp& stamp, const Inputs& inputs)
-{
     constexpr std::int64_t kMicro = 1000000;
-    const std::int64_t at = std::int64_t{stamp.sec} * kMicro + stamp.usec;
-    const auto takeAt = [&](const SoakJournals::AcquisitionId& id, std::int64_t start) -> std::optional<std::size_t> {
-        const std::int64_t ticks = at - start;
-        if (ticks < 0 || ticks > std::numeric_limits<std::uint32_t>::max())
-            return std::nullopt;
-        return journals_.TakeWaveAt(id, stamp.channel, static_cast<std::uint32_t>(ticks));
-    };
+    std::vector<Start> known;
     for (const auto& [id, starts] : starts_)
         for (std::int64_t start : starts)
-            if (const auto taken = takeAt(id, start))
-                return taken;
+            known.push_back({id, start});
     for (const auto& [id, times] : journals_.Acquisitions()) {
         if (times.startMs == std::numeric_limits<std::int64_t>::min())
             continue;
         const std::int64_t second = (times.startMs + inputs.wallMinusSteadyMs) / 1000;
         for (std::int64_t s = second - 3; s <= second + 2; ++s)
-            if (const auto taken = takeAt(id, s * kMicro))
-                return taken;
+            known.push_back({id, s * kMicro});
     }
-    return std::nullopt;
+    for (const Unmarked& u : unmarked_) {
+        std::vector<MeasurementReadBack::Stamp> left = TakeStamped(u, u.stamps, known);
+        for (std::size_t before = 0; !left.empty() && left.size() != before;) {
+            before = left.size();
+            left = TakeStamped(u, left, SharedStarts(left));
+        }
+        if (!left.empty())
+            failures.push_back(u.osc.filename().string() + ": " + std::to_string(left.size()) +
+                               " waveforms that no module sent at their channel and time, or that another file holds "
+                               "already");
+    }
+}
+
+std::vector<MeasurementReadBack::Stamp> SoakCheck::TakeStamped(const Unmarked& u,
+                                                               const std::vector<MeasurementReadBack::Stamp>& stamps,
+                                                               const std::vector<Start>& starts)
+{
+    std::vector<MeasurementReadBack::Stamp> left;
+    for (const MeasurementReadBack::Stamp& stamp : stamps) {
+        std::optional<std::size_t> sent;
+        for (std::size_t i = 0; i < starts.size() && !sent; ++i) {
+            const std::int64_t ticks = At(stamp) - starts[i].second;
+            if (ticks >= 0 && ticks <= std::numeric_limits<std::uint32_t>::max())
+                sent = journals_.TakeWaveAt(starts[i].first, stamp.channel, static_cast<std::uint32_t>(ticks));
+        }
+        if (!sent) {
+            left.push_back(stamp);
+            continue;
+        }
+        ++figures.waves.inFiles;
+        // The deleted data file held the hits of its waveforms, and those before them.
+        const SoakJournals::Wave& w = journals_.Waves()[*sent];
+        if (u.dataDeleted && w.hit)
+            heldUpTo_[w.acquisition] = std::max(heldUpTo_[w.acquisition], journals_.Hits()[*w.hit].order);
+    }
+    return left;
+}
+
+// The starts that a sample of the stamps shares with the waveforms not taken on their
+// channels, those most of the sample share first; a start that few share may be chance.
+std::vector<SoakCheck::Start> SoakCheck::SharedStarts(const std::vector<MeasurementReadBack::Stamp>& stamps) const
+{
+    constexpr std::size_t kSample = 64;
+    std::map<std::uint32_t, std::vector<std::size_t>> untaken;
+    const auto& waves = journals_.Waves();
+    for (std::size_t k = 0; k < waves.size(); ++k)
+        if (!waves[k].taken && !waves[k].unsent)
+            untaken[waves[k].channel].push_back(k);
+    std::map<Start, std::size_t> votes;
+    const std::size_t step = std::max<std::size_t>(1, stamps.size() / kSample);
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < stamps.size(); i += step, ++sampled)
+        for (std::size_t k : untaken[stamps[i].channel])
+            ++votes[{waves[k].acquisition, At(stamps[i]) - waves[k].ticks}];
+    const std::size_t enough = std::max<std::size_t>(2, sampled / 8);
+    std::vector<std::pair<std::size_t, Start>> shared;
+    for (const auto& [start, n] : votes)
+        if (n >= enough)
+            shared.push_back({n, start});
+    std::sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Start> starts;
+    for (const auto& s : shared)
+        starts.push_back(s.second);
+    return starts;
 }
 
 std::set<fs::path> SoakCheck::ShortRecordings() const

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The rule a soak run is checked against once every program has ended, read from the files
@@ -84,7 +85,15 @@ private:
     // deleted, or the hit elsewhere or nowhere), found among those sent by their channel and
     // time once every data file's hits are taken.
     void PlaceUnmarkedWaves(const Inputs& inputs);
-    std::optional<std::size_t> TakeWaveStamped(const MeasurementReadBack::Stamp& stamp, const Inputs& inputs);
+    // An acquisition and the files' time (microseconds) at its modules' time 0.
+    using Start = std::pair<SoakJournals::AcquisitionId, std::int64_t>;
+    struct Unmarked;
+    // Takes the waveform sent at each stamp's channel and time from the first of `starts` that
+    // sent one; the stamps left.
+    std::vector<MeasurementReadBack::Stamp> TakeStamped(const Unmarked& u,
+                                                        const std::vector<MeasurementReadBack::Stamp>& stamps,
+                                                        const std::vector<Start>& starts);
+    std::vector<Start> SharedStarts(const std::vector<MeasurementReadBack::Stamp>& stamps) const;
     void Balance(const Inputs& inputs);
 
     SoakJournals journals_;

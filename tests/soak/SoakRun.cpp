@@ -1,6 +1,7 @@
 #include "SoakRun.h"
 
 #include "GroupFileKeeper.h"
+#include "SoakInputsFile.h"
 #include "SteadyMs.h"
 
 #include "LinearSchemeFiles.h"
@@ -469,6 +470,7 @@ SoakCheck SoakRun::Play()
     inputs.locateProgram = options_.locateFile;
     inputs.scratch = options_.folder / "located-again";
     inputs.wallMinusSteadyMs = wallMinusSteady;
+    SoakInputsFile::Write(inputs, options_.folder / SoakInputsFile::kName);
     SoakCheck check = SoakCheck::Run(inputs);
     check.failures.insert(check.failures.begin(), failures_.begin(), failures_.end());
     return check;

@@ -2,6 +2,7 @@
 // against one rule after every run (see SoakRun and SoakCheck). Each run draws its plan from
 // its seed, so a failure replays with that seed.
 #include "SoakCheck.h"
+#include "SoakInputsFile.h"
 #include "SoakPlan.h"
 #include "SoakProgram.h"
 #include "SoakRun.h"
@@ -35,6 +36,7 @@ void Usage(std::FILE* out)
                  "       soak-operator --seconds T [--seed S]  runs of seeds S, S+1, ... until T seconds\n"
                  "                                            have passed (default S: from the clock)\n"
                  "       soak-operator --plan S               prints the plan of seed S\n"
+                 "       soak-operator --check FOLDER         checks a kept run's folder again\n"
                  "       soak-operator --survey N [--seed S]  the kinds of event each of N seeds from S (default 1)\n"
                  "                                            reaches\n"
                  "  --events N   events per run (default 12; a seed from 1000000 on draws 12 to 24)\n"
@@ -139,6 +141,26 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     std::fflush(stdout);
 }
 
+// A kept run checked again with the check of this build, as its run left it.
+int CheckAgain(const fs::path& folder)
+{
+    const std::optional<SoakCheck::Inputs> inputs = SoakInputsFile::Read(folder / SoakInputsFile::kName);
+    if (!inputs) {
+        std::fprintf(stderr, "soak-operator: no check inputs in %s\n", folder.c_str());
+        return 2;
+    }
+    const SoakCheck check = SoakCheck::Run(*inputs);
+    const SoakFigures& f = check.figures;
+    std::printf("%s: %s, %llu data files, %llu group files compared\n  hits %s\n  waveforms %s\n", folder.c_str(),
+                check.failures.empty() ? "passed" : "FAILED", static_cast<unsigned long long>(f.dataFiles),
+                static_cast<unsigned long long>(f.groupFiles), SumsText(f.hits).c_str(), SumsText(f.waves).c_str());
+    for (const std::string& failure : check.failures)
+        std::printf("    %s\n", failure.c_str());
+    for (const std::string& note : check.notes)
+        std::printf("    (note) %s\n", note.c_str());
+    return check.failures.empty() ? 0 : 1;
+}
+
 std::vector<std::uint64_t> ParseSeeds(const std::string& text)
 {
     std::vector<std::uint64_t> seeds;
@@ -230,6 +252,8 @@ int main(int argc, char** argv)
                 std::printf("  modules at %.0f hits/s per channel unless --rate is given\n", SoakPlan::DrawnRate(seed));
             std::printf("%s", SoakPlan::Draw(seed, shape).Text().c_str());
             return 0;
+        } else if (arg == "--check" && hasValue) {
+            return CheckAgain(argv[++i]);
         } else if (arg == "--survey" && hasValue) {
             survey = std::stoull(argv[++i]);
         } else if (arg == "--events" && hasValue) {
