@@ -104,6 +104,7 @@ public:
                                       std::uint16_t fraction) const = 0;
     virtual std::uint32_t GetChannelColor(std::uint32_t channel) const = 0;
     virtual float GetChannelThresholdDb(std::uint32_t channel) const = 0;
-    // Re-arms capture on one input of a device (input counted from 1).
+    // Re-arms capture on one input of a device (input counted from 1) while capture runs;
+    // nothing once it has stopped.
     virtual void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) = 0;
 };

@@ -282,7 +282,7 @@ float COrvaneAcqHardware::ChannelThresholdDb(std::uint32_t channel) const
 
 void COrvaneAcqHardware::RestartOscCapture(std::uint32_t deviceId, std::int32_t input)
 {
-    hard_.Device().Pelkor_OStartEx(deviceId, input);
+    hard_.RearmOscInput(deviceId, input);
 }
 
 void COrvaneAcqHardware::SetOscCapture(bool on)

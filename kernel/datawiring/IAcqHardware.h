@@ -69,7 +69,8 @@ public:
     virtual void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) = 0;
     virtual std::uint32_t ChannelColor(std::uint32_t channel) const = 0;
     virtual float ChannelThresholdDb(std::uint32_t channel) const = 0;
-    // Re-arms capture of one input (from 1) of a device.
+    // Re-arms capture of one input (from 1) of a device while capture runs; nothing once it
+    // has stopped.
     virtual void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) = 0;
     // Waveform capture of every channel's enabled inputs on or off.
     virtual void SetOscCapture(bool on) = 0;

@@ -325,10 +325,13 @@ void CHardStartup::StartOscillograms()
 
 void CHardStartup::StopOscillograms()
 {
-    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
-        channel->StopOsc();
+    // The waveforms the modules send until they hear the stop are taken as in flight; then
+    // capture is off, so that none decoded from here on arms its input again after the stop
+    // the modules are sent last.
     m_host.OnOscCaptureStopped();
     m_model.SetSdoState(0);
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
+        channel->StopOsc();
     reportId(ids::OSC_STOPPED);
 }
 

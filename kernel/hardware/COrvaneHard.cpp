@@ -749,6 +749,15 @@ int COrvaneHard::GetSystemState() const
     return m_paused ? 3 : 1;
 }
 
+bool COrvaneHard::RearmOscInput(std::uint32_t deviceId, std::int32_t input)
+{
+    std::lock_guard held(m_sdoLock);
+    if (m_sdoRecording.load() != 1)
+        return false;
+    m_device.Pelkor_OStartEx(deviceId, input);
+    return true;
+}
+
 void COrvaneHard::SetRunning(bool running, bool paused)
 {
     m_running = running;

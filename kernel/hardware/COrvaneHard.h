@@ -138,7 +138,18 @@ public:
     // ---- State ----
     int GetSystemState() const;
     int GetSdoState() const { return m_sdoRecording.load(); }
-    void SetSdoState(int on) { m_sdoRecording = on; }
+    // Waits for a re-arm under way (RearmOscInput): once capture is off, none follows.
+    void SetSdoState(int on)
+    {
+        std::lock_guard held(m_sdoLock);
+        m_sdoRecording = on;
+    }
+    // A module's capture takes one waveform and is armed again after it, while capture runs.
+    // The re-arm and the end of capture exclude each other: a waveform decoded as capture stops
+    // never arms its input again behind the modules' stop, which would leave them sending
+    // waveforms no capture takes (into the next measurement, or another program's). False
+    // when capture is off.
+    bool RearmOscInput(std::uint32_t deviceId, std::int32_t input);
     void SetRunning(bool running, bool paused);
     bool IsRunning() const { return m_running.load(); }
     bool IsPaused() const { return m_paused.load(); }
@@ -517,6 +528,7 @@ private:
     std::vector<std::uint8_t> m_netDevices;
 
     std::atomic<int> m_sdoRecording{0};
+    std::mutex m_sdoLock;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_offline{0};

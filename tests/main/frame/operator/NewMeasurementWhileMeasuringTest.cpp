@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <string>
+#include <QComboBox>
 
 namespace {
 
@@ -521,3 +522,74 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuestionKeysTest, testing::Values(int{Qt::Key_Ret
                          });
 
 } // namespace
+
+// Waveforms on every hit, New Measurement answered Yes four times while they come: each next
+// measurement captures and records from its modules' first record on (modules whose capture
+// stayed armed across the stop would send a waveform within a millisecond of their start, before
+// the measurement's capture began). Every waveform sent is in one of the files, with its hit.
+TEST_F(NewMeasurementWhileMeasuringTest, TheNextMeasurementRecordsTheWaveformsOfItsFirstHits)
+{
+    CKernel& kernel = program->Kernel();
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+            dialog.dataFolder = dialog.oscFolder = DataFolder();
+            TickBox(dialog, CMeasDetailsDlg::IDC_NO_DATA, false);
+            TickBox(dialog, CMeasDetailsDlg::IDC_NO_OSC, false);
+            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_WAVES, false);
+            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_PULSES, true);
+            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_TIME, false);
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
+            auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
+            waves->setCurrentIndex(waves->count() - 1); // unlimited
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Tank#05.qrd");
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText("Tank#05.osc");
+            return DialogRunner::pressOk(d);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
+        Trigger(main_cmd::NewMeasurement);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    auto* panel = frame->findChild<CChannelPanelView*>();
+    ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
+    panel->OscCheck(0)->click();
+    Trigger(main_cmd::Start);
+    Trigger(main_cmd::OscStart);
+    Trigger(main_cmd::OscRecord);
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 2000;
+    hits.averagePeriodMs = 500;
+    hits.seed = 11;
+    hits.waveformEveryHits = 1;
+    hits.waveformSamples = 100;
+    emulator->startHits(hits);
+    const std::vector<std::string> names{"Tank#05", "Tank#06", "Tank#07", "Tank#08", "Tank#09"};
+    for (std::size_t n = 1; n < names.size(); ++n) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u && kernel.D_GetSDONum() >= 20; },
+                                    kTimeoutMs))
+            << names[n - 1] << ": " << kernel.D_GetSDONum() << " waveforms\n" << KernelConsole(kernel);
+        prompt.queueAnswer(plat::IDYES);
+        Trigger(main_cmd::NewMeasurement);
+        ASSERT_EQ(DataNameInHeader(), names[n] + ".qrd");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u && kernel.D_GetSDONum() >= 20; },
+                                kTimeoutMs));
+    emulator->stopHits();
+    std::uint64_t waves = 0;
+    for (std::size_t n = 0; n + 1 < names.size(); ++n)
+        waves += Closed(names[n] + ".qrd", names[n] + ".osc").waveforms;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waves + kernel.D_GetSDONum() == emulator->waveformsSent(); }, 10000))
+        << waves << " + " << kernel.D_GetSDONum() << " waveforms recorded of " << emulator->waveformsSent();
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    waves = 0;
+    for (const std::string& name : names) {
+        const auto files = Closed(name + ".qrd", name + ".osc");
+        EXPECT_EQ(files.markedHitsWithoutWaveform, 0u) << name << ": hits whose waveform is in no file";
+        waves += files.waveforms;
+    }
+    EXPECT_EQ(waves, emulator->waveformsSent());
+    EXPECT_EQ(kernel.GetDataManPtr()->WavesNotWritten(), 0u);
+}
