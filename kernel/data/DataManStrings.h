@@ -29,6 +29,8 @@ inline constexpr std::uint32_t AVERAGING_NOT_AVAILABLE = 20142;
 inline constexpr std::uint32_t HITS_NOT_WRITTEN = 29012;
 // Hits held after a limit for a restart that never started, given up.
 inline constexpr std::uint32_t HELD_HITS_NOT_WRITTEN = 29014;
+// Waveforms held after a limit for a waveform file that never came, given up.
+inline constexpr std::uint32_t HELD_WAVES_NOT_WRITTEN = 29015;
 // Oscillogram records and waveform-file descriptors that are refused.
 inline constexpr std::uint32_t OSC_RECORD_TOO_SHORT = 20180;
 inline constexpr std::uint32_t OSC_RECORD_NO_INPUT = 20181;

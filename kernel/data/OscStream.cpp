@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace {
@@ -59,8 +60,14 @@ void OscStream::D_SetSDOFilePtr(BinaryFile* file)
     if (file != oscFile_)
         recentWaves_.clear();
     oscFile_ = file;
-    if (file != nullptr && !cut_)
+    if (cut_)
+        return;
+    // Held for this measurement's waveform file: they go into it, or, when the main program
+    // lets go of every file without one (a head that found no room), nowhere.
+    if (file != nullptr)
         writeHeldWaves();
+    else
+        giveUpHeldWaves();
 }
 
 const OscChannelState* OscStream::OscChannel(std::uint32_t channel) const
@@ -151,10 +158,7 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
     if (dm_.dontWriteSdo_ || !block.recorded)
         return;
     if (!dm_.kernel_->IsOscRecording() || !oscFile_) {
-        // Recording ended because the file failed, not because the operator ended it: the
-        // waveform is one the measurement does not hold, unless it had recorded all it was to.
-        if (writeFailed_ && stillToRecord())
-            countNotWritten(1);
+        takeWithoutFile(channel, wave, time);
         return;
     }
     stampForWriting(channel, wave, time);
@@ -168,6 +172,26 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
                             ? static_cast<std::int32_t>(channel)
                             : -1;
     WriteSdoWave();
+}
+
+void OscStream::takeWithoutFile(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time)
+{
+    // Recording ended because the file failed, not because the operator ended it.
+    const bool recorded = dm_.kernel_->IsOscRecording() || writeFailed_;
+    if (cut_ && recorded) {
+        // After a restart's cut the waveform of a hit the next file takes is that file's.
+        stampForWriting(channel, wave, time);
+        pendingWave_ = wave;
+        if (belongsToNextFile()) {
+            holdPendingWave();
+            return;
+        }
+    }
+    // Otherwise it is one the measurement does not hold: its file failed, or there is none to
+    // record into while the measurement runs (the waveform head found no room at a restart);
+    // unless it had recorded all it was to.
+    if ((writeFailed_ || (recorded && dm_.kernel_->GetSystemState() != SYSTEM_STOPPED)) && stillToRecord())
+        countNotWritten(1);
 }
 
 void OscStream::announceWave(std::uint32_t channel, std::uint32_t input,
@@ -193,6 +217,8 @@ void OscStream::stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_A
         wave.thresholdAdc = static_cast<std::int32_t>(dm_.hardware_->GetChannelThreshold(channel));
     }
     wave.time = time;
+    if (oscFile_ == nullptr)
+        return;
     try {
         wave.setPosition(oscFile_->position());
     } catch (const FileError&) {
@@ -449,7 +475,7 @@ void OscStream::holdPendingWave()
     wavePending_ = false;
     const std::size_t samples = std::min<std::size_t>(pendingWave_.samples, oscBuffer_.Capacity());
     if (heldSamples_ + samples > kMaxHeldSamples) {
-        countNotWritten(1);
+        ++heldRefused_;
         return;
     }
     HeldWave held{pendingWave_, std::vector<std::int16_t>(oscBuffer_.Data(), oscBuffer_.Data() + samples)};
@@ -460,6 +486,8 @@ void OscStream::holdPendingWave()
 
 void OscStream::writeHeldWaves()
 {
+    // Those the hold had no room for are this measurement's, not written: told at its stop.
+    countNotWritten(std::exchange(heldRefused_, 0));
     if (heldWaves_.empty())
         return;
     std::vector<HeldWave> held;
@@ -483,9 +511,13 @@ void OscStream::writeHeldWaves()
 
 void OscStream::giveUpHeldWaves()
 {
-    countNotWritten(heldWaves_.size());
+    // Their hits came before the modules' stop that told the losses of the measurement they
+    // were sent in, and the measurement they were held for never counts them: told here, once.
+    const std::uint64_t givenUp = heldWaves_.size() + std::exchange(heldRefused_, 0);
     heldWaves_.clear();
     heldSamples_ = 0;
+    if (givenUp != 0)
+        dm_.logText(plat::format(text(dataman_ids::HELD_WAVES_NOT_WRITTEN), std::to_string(givenUp)));
 }
 
 void OscStream::DropHeldWaves()

@@ -110,6 +110,9 @@ private:
     // Tells the windows of a new waveform; the watched channels get its time.
     void announceWave(std::uint32_t channel, std::uint32_t input, plat::Messenger::LParam lParam,
                       const TAG_SDO_WAVE& wave, TAG_AETIME time);
+    // A waveform to record that no file takes now: held for the next file after a restart's
+    // cut, else counted as not written when the measurement wanted it.
+    void takeWithoutFile(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
     void stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
     bool writeDecides() const;
     // Appends a waveform to the file; false after a failed write, reported.
@@ -120,7 +123,7 @@ private:
     void holdPendingWave();
     // The waveforms held for this measurement go first into its file.
     void writeHeldWaves();
-    // The waveforms held are counted as not written and let go.
+    // The waveforms held are let go, told as not written.
     void giveUpHeldWaves();
     void reportOscFileError(const char* label, int osError, bool diskFull);
     bool flushOscFile(const char* label);
@@ -185,4 +188,6 @@ private:
     std::vector<TAG_AETIME> cutTimes_;
     std::vector<HeldWave> heldWaves_;
     std::size_t heldSamples_ = 0;
+    // Waveforms to hold for which the bound left no room.
+    std::uint64_t heldRefused_ = 0;
 };
