@@ -201,8 +201,8 @@ bool CAcqDecoder::reanchorAfterPause(const ParamRecord& record)
         host_.MoveIntervalStart(t);
         return true;
     }
-    // The interval the pause froze holds what the modules sent before it: it ends now, in its
-    // own place on the time axis. Moving it to this hit instead would draw it after the pause,
+    // The interval the pause froze holds what the modules sent before it: it ends now (unless
+    // the pause has shown it already), in its own place on the time axis. Moving it to this hit instead would draw it after the pause,
     // where the modules' first averaged record, less than half an interval on, would add its
     // events to it. The next interval starts at the first boundary of the intervals' grid from
     // this hit on, where that record stands, so that the record falls into it and does not end

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::uint32_t kRelogin = 60;
+// Longest wait of a pause for the records the modules sent before they paused.
+constexpr int kPauseDrainMs = 2000;
 
 } // namespace
 
@@ -44,8 +46,12 @@ void CKernel::H_PauseSystem()
     }
     if (hardware_)
         hardware_->PauseSystem();
-    if (dataMan_)
+    // What the modules sent before they paused is decoded first: its hits end the interval the
+    // pause cuts short and are on the disk while the system waits. Bounded as the stop's wait.
+    if (dataMan_) {
+        (void)dataMan_->WaitDataDrained(kPauseDrainMs);
         dataMan_->OnPause();
+    }
 }
 
 void CKernel::H_ContinueSystem()

@@ -481,6 +481,7 @@ void CDataMan::OnStart()
     paused_ = false;
     dataSaved_ = true;
     lastCycleEnded_ = false;
+    pauseShown_ = false;
     takeStartWhenRunning();
 }
 
@@ -499,12 +500,36 @@ void CDataMan::OnPause()
 {
     std::lock_guard guard(lock_);
     paused_ = true;
+    showPausedIntervals();
     if (dontWriteData_)
         return;
     FlushData();
     // What was recorded before the pause is on the disk while the system waits: the program
     // then measures the file's length as it stands.
     SyncDataFile(CDataStream::Sync::Wait);
+}
+
+void CDataMan::showPausedIntervals()
+{
+    // Before the first averaged record no interval has begun; a second pause before the
+    // modules' next records, or the measurement's end, leaves the intervals as they stand.
+    if (firstAvgRecord_ || lastCycleEnded_ || pauseShown_ || limits_.Holding() ||
+        kernel_->GetSystemState() == SYSTEM_STOPPED)
+        return;
+    // These ends count as the cycles they are; one that reached the time limit would stop the
+    // measurement from inside the pause: those wait for the records after Continue.
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 2 >= settings_.CyclesInLimit())
+        return;
+    // The interval of the modules' last averaged records ends as their next record would end
+    // it, and the hits since then are an interval of their own, where the replay counts them.
+    EndInterval(AeTimeAddMicros(settings_.IntervalStart(), std::max<std::int64_t>(settings_.IntervalUs(), 1)));
+    bool any = false;
+    for (ChannelState& channel : channels_)
+        any = channel.CountUncountedAtPause() || any;
+    if (!any)
+        return;
+    OnCycleEnd(0);
+    pauseShown_ = true;
 }
 
 void CDataMan::OnContinue()
@@ -608,11 +633,16 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // The markers of the cycle's hits take the cycle's time, before its end moves it on.
     if (alarms_)
         alarms_->DeliverAlarms();
-    computeInterval(settings_.IntervalStart());
+    // A stop before the records of the interval the pause showed shows it no second time.
+    const bool shown = std::exchange(pauseShown_, false) &&
+                       std::none_of(channels_.begin(), channels_.end(), [](const ChannelState& c) { return c.current.events != 0; });
+    if (!shown)
+        computeInterval(settings_.IntervalStart());
     if (kernel_->GetSystemState() == SYSTEM_STOPPED)
         return;
     cycleEnding_ = true;
-    Broadcast(HLIST_GRAPH, 0, 0);
+    if (!shown)
+        Broadcast(HLIST_GRAPH, 0, 0);
     if (kernel_->GetSystemState() == SYSTEM_RUNNING && alarms_) {
         alarms_->OnAlarmCycleEnd();
         // The interval alarms fire once a cycle: theirs go before the cycle's end is told.
@@ -652,7 +682,9 @@ bool CDataMan::IsIntervalOver(TAG_AETIME t) const
 
 void CDataMan::EndInterval(TAG_AETIME t)
 {
-    if (lastCycleEnded_) {
+    // The pause showed this interval: what its records bring beyond the hits counted then goes
+    // on into the next one.
+    if (lastCycleEnded_ || std::exchange(pauseShown_, false)) {
         settings_.SetIntervalStart(t);
         return;
     }

@@ -507,6 +507,9 @@ private:
     // The hits no averaged record counted go into each channel's current interval (lock
     // held); whether any channel has something to show.
     bool countUncountedHits();
+    // While paused the windows show every hit the file holds: the pause ends the intervals the
+    // modules' records would end after Continue (lock held).
+    void showPausedIntervals();
 
     // The data thread hands the data manager what it takes from the driver.
     friend class CDataThread;
@@ -566,6 +569,10 @@ private:
     // that come meanwhile or before the modules stop end no further interval: the windows would be handed the last
     // interval's values again for the channels whose records had not come yet.
     bool lastCycleEnded_ = false;
+    // The modules close no averaging period at a pause, and send the record of the one it cut
+    // after Continue. The pause showed that interval from its hits (showPausedIntervals):
+    // the records of it then end no interval, nor does a stop before them (lock held).
+    bool pauseShown_ = false;
     // The location of the stop's last cycle waits for the modules' last records
     // (OnStopDrained; lock held).
     bool stopLocDue_ = false;

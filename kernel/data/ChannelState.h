@@ -46,6 +46,10 @@ struct ChannelState {
     ParametricAccumulator parametric;
     CNoiseHistory noise;
     UncountedHits uncounted;
+    // The hits a pause counted into the interval it ended: the modules' next averaged records
+    // of the channel (the period the pause cut, closed after Continue) count them again, and
+    // they are taken off those.
+    UncountedHits countedAtPause;
 
     // The hits no averaged record counted into the current interval; whether it holds any
     // hit or averaged record now.
@@ -58,5 +62,10 @@ struct ChannelState {
         current.tigSum += uncounted.tigSum;
         uncounted = UncountedHits{};
         return current.events != 0 || current.avgRecords != 0;
+    }
+    bool CountUncountedAtPause()
+    {
+        countedAtPause.Merge(uncounted);
+        return CountUncounted();
     }
 };

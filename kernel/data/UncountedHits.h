@@ -27,4 +27,20 @@ struct UncountedHits {
     // period) or its sums (the second).
     void CountedEvents() { events = 0; }
     void CountedSums() { amplitudeSum = durationSum = riseTimeSum = tigSum = 0; }
+    void Merge(const UncountedHits& more)
+    {
+        events += more.events;
+        amplitudeSum += more.amplitudeSum;
+        durationSum += more.durationSum;
+        riseTimeSum += more.riseTimeSum;
+        tigSum += more.tigSum;
+    }
+    // What of an averaged record's value (from one of these sums) these hits make up, when they
+    // are counted already: the rest is new. The sum is then spent.
+    static std::uint32_t Beyond(std::uint32_t recordValue, std::uint32_t& counted)
+    {
+        const std::uint32_t off = recordValue < counted ? recordValue : counted;
+        counted = 0;
+        return recordValue - off;
+    }
 };

@@ -258,14 +258,15 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
     if (state == nullptr)
         return;
     ChannelAccumulator& c = state->current;
+    UncountedHits& paused = state->countedAtPause;
     if (add.code == TAG_HW_AVG_AUX) {
         state->uncounted.CountedSums();
         ++c.auxRecords;
         c.lastAuxTicks = add.ticks;
-        c.durationSum += add.durationSum;
-        c.amplitudeSum += add.amplitudeSum;
-        c.riseTimeSum += add.riseTimeSum;
-        c.tigSum += add.tigSum;
+        c.durationSum += UncountedHits::Beyond(add.durationSum, paused.durationSum);
+        c.amplitudeSum += UncountedHits::Beyond(add.amplitudeSum, paused.amplitudeSum);
+        c.riseTimeSum += UncountedHits::Beyond(add.riseTimeSum, paused.riseTimeSum);
+        c.tigSum += UncountedHits::Beyond(add.tigSum, paused.tigSum);
         if (add.raiseMaxAmplitude && add.maxAmplitude > c.maxAmplitude)
             c.maxAmplitude = add.maxAmplitude;
     } else {
@@ -274,7 +275,7 @@ void CAcqHostLink::Accumulate(std::uint32_t channel, const AvgContribution& add)
         c.lastAvgTicks = add.ticks;
         c.noiseSamples += add.noiseSamples;
         c.noiseSum += add.noiseLevel;
-        c.events += add.events;
+        c.events += UncountedHits::Beyond(add.events, paused.events);
         c.lostEvents += add.lostEvents;
     }
     c.energy += add.energy;
