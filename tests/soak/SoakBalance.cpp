@@ -84,10 +84,13 @@ void SoakBalance::Gather()
         if (waves[k].unsent || step == stepOf_.end())
             continue;
         Step& s = steps_[step->second];
-        if (waves[k].taken)
-            s.lastHeldWave = std::max(s.lastHeldWave.value_or(0), waves[k].order);
-        else
+        // How far its files went: a waveform filed with its hit (one in a file without it,
+        // such as one the modules sent on after a kill into the next program's file, says
+        // nothing of that).
+        if (!waves[k].taken)
             s.missingWaves.push_back(k);
+        else if (waves[k].hit && hits[*waves[k].hit].taken)
+            s.lastHeldWave = std::max(s.lastHeldWave.value_or(0), waves[k].order);
     }
 }
 

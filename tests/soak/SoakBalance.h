@@ -43,7 +43,7 @@ private:
         bool killed = false;    // the program was killed while it measured, or held its restart's hits
         std::vector<std::size_t> missingHits, missingWaves; // sending order
         std::optional<std::uint64_t> lastHeld;              // the last hit of it a file holds
-        std::optional<std::uint64_t> lastHeldWave;          // the last waveform of it a file holds
+        std::optional<std::uint64_t> lastHeldWave;          // the last waveform of it a file holds with its hit
     };
     struct Left {
         std::vector<std::size_t> items;
