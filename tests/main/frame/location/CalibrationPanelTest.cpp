@@ -238,6 +238,56 @@ protected:
             MeasureForCalibration({0, 1, 0, 0}, sevenPacks, calibrated, HitsOnEveryChannel(kChannels, 2, 59)));
     }
 
+    // A preliminary calibration of two pulses an emitter that starts the calibration by itself
+    // when it has passed, among the emulator's `hits`, its packs going to `calibrated`: run from
+    // the panel to the calibration's end (with `again`, the calibration then started again
+    // from the panel and run to its end), the modules measuring on after it, then Stop.
+    void RunPreliminaryIntoCalibration(const fs::path& calibrated, const emu::HitOptions& hits, bool again = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
+            {},
+            [](TAG_CLB_SETTINGS& s) {
+                ThreePulsesEachAllPassing(s);
+                s.testPulses = 2;
+                s.autoStartCalibration = 1;
+            },
+            calibrated, hits));
+        CKernel& kernel = program->Kernel();
+        CalibrPanelCommands& panel = host->Calibration()->Panel();
+        Click(*frame, main_cmd::CalibrPrelim);
+        Click(*frame, main_cmd::CalibrStart);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, kCalibrationStageMs))
+            << Run()->Caption() << "\n" << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
+            << Run()->Caption() << "\n" << Questions();
+        if (again) {
+            Click(*frame, main_cmd::CalibrStart);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kRunning; }, kTimeoutMs));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
+                << Run()->Caption() << "\n" << Questions();
+        }
+        const std::uint64_t atEnd = kernel.H_GetSumEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+        emulator->stopHits();
+        FindAction(*frame, "S&top")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    }
+
+    // The recording evaluated again into the calibration's file, which goes first: by File >
+    // Open, or (`edit`) by Location > Edit current calibration answered OK.
+    void EvaluateAgain(const fs::path& calibrated, bool edit)
+    {
+        fs::remove(calibrated);
+        if (!edit) {
+            ASSERT_NO_FATAL_FAILURE(Review());
+            return;
+        }
+        DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+
     // Location > Open calibration of the scheme, confirmed in its options, whose Filter button
     // sends the calibration's packs to `out`.
     void OpenCalibrationInto(const fs::path& clb, const fs::path& out)
@@ -1297,27 +1347,7 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
 TEST_F(CalibrationPanelTest, APreliminaryCalibrationGoingOnIntoTheCalibrationWritesEachHitOnce)
 {
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
-        {},
-        [](TAG_CLB_SETTINGS& s) {
-            ThreePulsesEachAllPassing(s);
-            s.testPulses = 2;
-            s.autoStartCalibration = 1;
-        },
-        calibrated, HitsOnEveryChannel(kChannels, 100, 31)));
-    CKernel& kernel = program->Kernel();
-    CalibrPanelCommands& panel = host->Calibration()->Panel();
-    Click(*frame, main_cmd::CalibrPrelim);
-    Click(*frame, main_cmd::CalibrStart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, kCalibrationStageMs))
-        << Run()->Caption() << "\n" << Questions();
-    const bool ended = QTest::qWaitFor(
-        [&] { return panel.Run() == CalibrPanelCommands::kStopped; },
-        kCalibrationStageMs);
-    ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
-    emulator->stopHits();
-    FindAction(*frame, "S&top")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(RunPreliminaryIntoCalibration(calibrated, HitsOnEveryChannel(kChannels, 100, 31)));
 
     // Each hit as the module sent it: its channel, time and measured values.
     using Sent = std::tuple<std::uint16_t, std::uint32_t, std::uint32_t, std::uint16_t, std::uint32_t, std::uint32_t,
@@ -1598,6 +1628,11 @@ std::vector<std::string> WholeRecords(const fs::path& path)
     return records;
 }
 
+const char* EvaluatedBy(bool edit)
+{
+    return edit ? "Edit current calibration" : "File > Open";
+}
+
 // How two files' records differ: those only in the first, those only in the second.
 std::string RecordsDiffer(std::vector<std::string> a, std::vector<std::string> b)
 {
@@ -1613,50 +1648,29 @@ std::string RecordsDiffer(std::vector<std::string> a, std::vector<std::string> b
 }
 
 // A preliminary calibration of two pulses an emitter that goes on into the calibration while
-// the modules measure: each emitter fires a pulse or more beyond the two the live run takes.
-// File > Open, and then Location > Edit current calibration answered OK, evaluate the
-// recording into the calibration's file record for record as the live run wrote it: the
-// preliminary stage's two packs of each emitter, not every pulse it fired.
+// the modules measure, the calibration then started again from the panel and run to its end:
+// each emitter fires a pulse or more beyond the two the live run takes. The live file holds
+// the preliminary stage's two packs of each emitter and both calibrations' seven (the fewest
+// emissions the options take). File > Open, and then Location > Edit current calibration
+// answered OK, evaluate the recording into the calibration's file record for record as the
+// live run wrote it: the preliminary stage's two packs of each emitter, not every pulse it
+// fired, and both calibrations.
 TEST_F(CalibrationPanelTest, APreliminaryCalibrationIsEvaluatedAgainWithThePacksTheLiveRunTook)
 {
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
-        {},
-        [](TAG_CLB_SETTINGS& s) {
-            ThreePulsesEachAllPassing(s);
-            s.testPulses = 2;
-            s.autoStartCalibration = 1;
-        },
-        calibrated, HitsOnEveryChannel(kChannels, 20, 37)));
-    CKernel& kernel = program->Kernel();
-    CalibrPanelCommands& panel = host->Calibration()->Panel();
-    Click(*frame, main_cmd::CalibrPrelim);
-    Click(*frame, main_cmd::CalibrStart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, kCalibrationStageMs))
-        << Run()->Caption() << "\n" << Questions();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
-        << Run()->Caption() << "\n" << Questions();
-    const std::uint64_t atEnd = kernel.H_GetSumEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
-    emulator->stopHits();
-    FindAction(*frame, "S&top")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(RunPreliminaryIntoCalibration(calibrated, HitsOnEveryChannel(kChannels, 20, 37), true));
     const std::vector<std::string> live = WholeRecords(calibrated);
+    EXPECT_EQ(PacksIn(calibrated), (2u + 7u + 7u) * kChannels) << "the stages' packs in the live file";
     // The preliminary stage's pulses: more than the two packs of each emitter it took.
     const std::vector<std::uint32_t> fired = PulsesFiredPerEmitter(DataFolder() / "Vessel.qrd");
     const std::uint32_t calibrationPulses = 3 * kChannels;
     ASSERT_GT(std::accumulate(fired.begin(), fired.end(), 0u), calibrationPulses + 2 * kChannels)
         << testing::PrintToString(fired);
 
-    fs::remove(calibrated);
-    ASSERT_NO_FATAL_FAILURE(Review());
-    EXPECT_EQ(RecordsDiffer(live, WholeRecords(calibrated)), "") << "File > Open";
-    fs::remove(calibrated);
-    {
-        DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        FindAction(*frame, "Edit current calibration")->trigger();
+    for (const bool edit : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(EvaluateAgain(calibrated, edit));
+        EXPECT_EQ(RecordsDiffer(live, WholeRecords(calibrated)), "") << EvaluatedBy(edit);
     }
-    EXPECT_EQ(RecordsDiffer(live, WholeRecords(calibrated)), "") << "Edit current calibration";
 }
 
 // A calibration of seven pulses an emitter run to its end, then started again from the panel in
@@ -1696,6 +1710,7 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
     const fs::path live = dir / "calibrated-live.qrd";
     std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
     const std::uint64_t liveHits = HitRecords(live);
+    const std::vector<std::string> liveRecords = WholeRecords(live);
     // Both attempts' packs in the live file, each whole. Counted by the calibrators' own
     // records, which open them: a module's own hit that comes on a receiver between a pulse and
     // its wave's arrival takes the receiver's place in the pack (the first hit of a channel
@@ -1714,7 +1729,10 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
     ASSERT_TRUE(fs::exists(calibrated));
     EXPECT_EQ(HitRecords(calibrated), liveHits) << "hits in the calibration's file, on review and live";
     EXPECT_EQ(LastHitSecond(calibrated), liveLast) << "the review's last pack";
+    EXPECT_EQ(RecordsDiffer(liveRecords, WholeRecords(calibrated)), "") << EvaluatedBy(false);
     SaveRendering(*window, RenderPath("calibr_twice_review.png"));
+    ASSERT_NO_FATAL_FAILURE(EvaluateAgain(calibrated, true));
+    EXPECT_EQ(RecordsDiffer(liveRecords, WholeRecords(calibrated)), "") << EvaluatedBy(true);
 }
 
 
