@@ -66,6 +66,7 @@ void SoakBalance::Gather()
                        (s.restarted && kill >= s.times.stopMs && kill < next);
         if (const auto held = heldUpTo_.find(s.id); held != heldUpTo_.end())
             s.lastHeld = held->second;
+        s.limited = s.limited || program_.endedByLimit.count(s.id) != 0;
     }
     const auto& hits = journals_.Hits();
     for (std::size_t k = 0; k < hits.size(); ++k) {

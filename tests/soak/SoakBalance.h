@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
         std::vector<std::size_t> journals; // its modules' journals
         const SoakTold* told = nullptr;
         std::vector<std::int64_t> kills; // when it was killed
+        // Acquisitions that a limit without restart ended by their file's head, though the
+        // program ended before it said so.
+        std::set<SoakJournals::AcquisitionId> endedByLimit;
     };
 
     // `heldUpTo`: for acquisitions whose file the run deleted, the sending order up to which

@@ -149,6 +149,22 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
     }
     MatchHits(data);
     MatchWaves(data, read.WaveStamps());
+    // A limit that ended the measurement without restart is in its head, also when the
+    // program ended (SIGTERM) before it told the stop: it ended the latest acquisition the
+    // file holds.
+    const std::uint32_t reason = read.dataHeader.stopReason;
+    if (reason >= MEAS_STOP_PULSES && reason <= MEAS_STOP_TIME && read.dataHeader.autoRestart == 0) {
+        const auto startOf = [this](const SoakJournals::AcquisitionId& id) {
+            const auto found = journals_.Acquisitions().find(id);
+            return found == journals_.Acquisitions().end() ? SoakJournals::Acquisition{}.startMs : found->second.startMs;
+        };
+        std::optional<SoakJournals::AcquisitionId> latest;
+        for (const SoakJournals::AcquisitionId& id : held_[data])
+            if (!latest || startOf(id) > startOf(*latest))
+                latest = id;
+        if (latest)
+            endedByLimit_.insert(*latest);
+    }
 }
 
 // Each hit of the file against the hits sent. A file whose head the reader refuses (one that
@@ -376,6 +392,7 @@ void SoakCheck::Balance(const Inputs& inputs)
         SoakBalance::Program program;
         program.journals = inputs.programs[p].journals;
         program.told = &told_[p];
+        program.endedByLimit = endedByLimit_;
         for (const Life& life : inputs.programs[p].lives)
             if (life.killed)
                 program.kills.push_back(life.endMs);

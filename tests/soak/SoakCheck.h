@@ -113,4 +113,6 @@ private:
     std::vector<Unmarked> unmarked_;
     // The acquisitions each data file holds hits of.
     std::map<std::filesystem::path, std::set<SoakJournals::AcquisitionId>> held_;
+    // The last acquisition of each data file whose head says a limit without restart ended it.
+    std::set<SoakJournals::AcquisitionId> endedByLimit_;
 };
