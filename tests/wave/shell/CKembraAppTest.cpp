@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 
 #include "OscFixture.h"
+#include "SaveRendering.h"
 #include "TempDir.h"
 
 namespace {
@@ -71,12 +73,18 @@ TEST(CKembraAppTest, TheStartTellsAFileASaveOfAKilledProgramLeftCut)
         note.Leave();
     }
     std::vector<std::string> told;
+    std::vector<std::string> captions;
+    bool wholeOnScreen = false;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
-                told.push_back(box->text().toStdString());
+                // As the operator meets it: rendered for a person to look at, whole on the screen.
+                SaveRendering(*box, RenderPath("kembra-unfinished-save-at-start.png"));
+                wholeOnScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+                told.push_back(QString(box->text()).remove(QChar(0x200B)).toStdString());
+                captions.push_back(box->windowTitle().toStdString());
                 box->accept();
             }
     });
@@ -91,6 +99,8 @@ TEST(CKembraAppTest, TheStartTellsAFileASaveOfAKilledProgramLeftCut)
     ASSERT_EQ(told.size(), 1u) << "told at the first start only";
     EXPECT_NE(told[0].find(file.string()), std::string::npos) << told[0];
     EXPECT_NE(told[0].find(kept.string()), std::string::npos) << told[0];
+    EXPECT_EQ(captions[0], QApplication::applicationDisplayName().toStdString());
+    EXPECT_TRUE(wholeOnScreen);
     EXPECT_EQ(TempDir::ReadAll(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << "the old contents stay";
 }
 

@@ -681,10 +681,11 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
         bool recordedNow;
         const char* stopShown;
         const char* pulsesShown;
+        const char* png;
     };
     const Case cases[] = {
-        {"killed before Stop", false, "Not closed: the program ended before Stop", "5"},
-        {"recorded into now", true, "Being recorded: not stopped yet", "0"},
+        {"killed before Stop", false, "Not closed: the program ended before Stop", "5", "killed-recording-header.png"},
+        {"recorded into now", true, "Being recorded: not stopped yet", "0", "live-recording-header.png"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path data = home / (std::string(c.what) + ".qrd");
@@ -729,7 +730,7 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
                 ASSERT_EQ(::fcntl(held.back(), F_OFD_SETLK, &lock), 0);
             }
         }
-        QString dataStop, oscStop, pulses, oscWaves;
+        QString dataStop, oscStop, pulses, oscWaves, caption;
         bool stopWhole = false;
         {
             DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) {
@@ -742,8 +743,8 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
                 stopWhole = stop->cursorPosition() == 0 &&
                             stop->width() >= stop->fontMetrics().horizontalAdvance(stop->text()) + 4;
                 pulses = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_PULSES);
-                if (!c.recordedNow)
-                    d.grab().save(RenderPath("killed-recording-header.png"));
+                caption = d.windowTitle();
+                d.grab().save(RenderPath(c.png));
                 return DialogRunner::pressCancel(d);
             });
             program->Frame()->LoadDataFile(data, 0, 0);
@@ -758,6 +759,7 @@ TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosedWithWhatIt
         }
         EXPECT_EQ(dataStop.toStdString(), c.stopShown) << c.what;
         EXPECT_TRUE(stopWhole) << c.what << ": the stop reason shows cut";
+        EXPECT_EQ(caption.toStdString(), "File header - " + data.string()) << c.what;
         EXPECT_EQ(pulses.toStdString(), c.pulsesShown) << c.what;
         EXPECT_EQ(oscWaves.toStdString(), "3") << c.what << ": the whole waves the file holds";
         if (c.recordedNow) {

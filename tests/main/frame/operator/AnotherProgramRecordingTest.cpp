@@ -7,12 +7,15 @@
 // refuses and leaves this program's recording as it is.
 #include "OperatorTest.h"
 
+#include "SaveRendering.h"
 #include "common/CfgText.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "platform/BinaryFile.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -223,7 +226,21 @@ TEST_F(AnotherProgramRecordingTest, ReviewingTheFileAnotherProgramRecordsIntoLea
     ASSERT_NE(sums, nullptr);
     const std::uint64_t dataLength = fs::file_size(LiveData());
     const std::string dataBefore = Head(LiveData(), dataLength);
-    ASSERT_NO_FATAL_FAILURE(ReviewFile(LiveData()));
+    // The header tells the file is still being recorded, whole, under the dialog's own caption.
+    QString stop, caption;
+    bool stopWhole = false;
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(LiveData(), [&](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        const auto* reason = dialog.item<QLineEdit>(CFileHeaderDlg::IDC_STOP_REASON);
+        stop = reason->text();
+        stopWhole = reason->isVisible() && reason->cursorPosition() == 0 &&
+                    reason->width() >= reason->fontMetrics().horizontalAdvance(stop) + 4;
+        caption = d.windowTitle();
+        SaveRendering(d, RenderPath("live-recording-reviewed-header.png"));
+    }));
+    EXPECT_EQ(stop.toStdString(), "Being recorded: not stopped yet");
+    EXPECT_TRUE(stopWhole) << "the stop reason shows cut";
+    EXPECT_EQ(caption.toStdString(), "File header - " + LiveData().string());
     EXPECT_TRUE(frame->windowTitle().contains("harness.qrd")) << frame->windowTitle().toStdString();
     std::int64_t shown = 0;
     for (const GraphBar& bar : sums->Graph()->Model().Bars())

@@ -1,9 +1,17 @@
 // The program is killed while it records "Tank#01", then started again on the same
 // configuration and folder: New Measurement proposes the next name, never the killed
 // recording's, and the question that would empty that recording leaves it to a deliberate Yes.
+// A save in place that a kill cut is told at the next start, once, in a box of the program's.
 #include "OperatorTest.h"
+#include "tests/support/ShownPrompt.h"
 
+#include "main/datafiles/SorvikStrings.h"
+#include "platform/StringTable.h"
+#include "platform/UnfinishedSaves.h"
+
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <chrono>
 #include <map>
@@ -92,6 +100,47 @@ TEST_F(NamesAfterACrashTest, TheNextNameIsNeverTheKilledRecordingsAndItsOverwrit
     EXPECT_EQ(asked[before].text, "File " + recording.string() + " exist.\nDo you want to overwrite it?");
     EXPECT_EQ(asked[before].type, plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2);
     EXPECT_TRUE(TempDir::ReadAll(recording) == recorded);
+}
+
+// A configuration saved in place when the program was killed: the next start tells the operator,
+// before anything else, in a box of the program's own that shows the file and where its old
+// contents are kept, whole on the screen; the start after that says nothing more.
+TEST_F(NamesAfterACrashTest, TheNextStartTellsASaveInPlaceTheKillCutAndWhereTheOldContentsAre)
+{
+    Quit();
+    const fs::path file = dir / "home" / "harness.cfg";
+    const fs::path kept = dir / "home" / "harness.cfg.5f0c2a9e71d3.old";
+    TempDir::WriteAll(file, {'c', 'u', 't'});
+    TempDir::WriteAll(kept, {'o', 'l', 'd'});
+    {
+        // As the killed save left it: its note, no longer held by any program.
+        UnfinishedSaves::Note note(file, kept);
+        note.Leave();
+    }
+    ShownPrompt shown{prompt};
+    shown.prefix = "unfinished-save-at-start";
+    QRect screen;
+    for (int start = 0; start < 2; ++start) {
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &shown;
+        // The modules may still hold the last program's session: the start need not wait for them.
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(options), false));
+        screen = frame->screen()->availableGeometry();
+        Quit();
+    }
+    std::vector<ShownPrompt::Shown> told;
+    for (const ShownPrompt::Shown& box : shown.shown)
+        if (box.text.find(file.string()) != std::string::npos)
+            told.push_back(box);
+    ASSERT_EQ(told.size(), 1u) << "told at the first start only";
+    const ShownPrompt::Shown& box = told[0];
+    EXPECT_EQ(box.caption, sorvikStrings().get(CMainApp::kAppNameText)) << box.png;
+    EXPECT_NE(box.text.find("was cut off"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
+    const QImage rendered(QString::fromStdString(box.png));
+    EXPECT_TRUE(!rendered.isNull() && rendered.width() <= screen.width() && rendered.height() <= screen.height())
+        << box.png << " " << rendered.width() << "x" << rendered.height();
+    EXPECT_EQ(TempDir::ReadAll(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << "the old contents stay";
 }
 
 } // namespace

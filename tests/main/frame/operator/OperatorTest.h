@@ -334,12 +334,18 @@ protected:
     }
 
     // File > Open of a recorded file, its header confirmed, read to the end.
-    void ReviewFile(const std::filesystem::path& file)
+    // `look` sees the file's header dialog as it opens, before OK.
+    void ReviewFile(const std::filesystem::path& file, const std::function<void(QDialog&)>& look = {})
     {
         CKernel& kernel = program->Kernel();
         chooser.picks = {file};
         ASSERT_TRUE(WhileShown(
-            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+            "CFileHeaderDlg",
+            [&look](QWidget& window) {
+                if (look)
+                    look(static_cast<QDialog&>(window));
+                DialogRunner::pressOk(static_cast<QDialog&>(window));
+            },
             [&] { Trigger(main_cmd::DataOpen); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
     }
