@@ -653,12 +653,19 @@ void CDataMan::OnCycleEnd(int stopLoc)
     // an interval that never comes.
     const bool lastOfTimeLimit =
         settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
+    // Unless its restart follows: the restart's stop ends the location once the modules are
+    // drained, as a pulse limit's does, and an operator's Stop served meanwhile hands it the
+    // hits after the limit, located with the hits before them.
+    const bool restartLocates = lastOfTimeLimit && stopLoc == 0 && limits_.WouldRestart();
     // The stop's last cycle is located once the modules' last hits are in (OnStopDrained).
     if (!stopLocDue_) {
         hits_.BeginHandOver();
-        callKernel([&] { stopLoc || lastOfTimeLimit ? kernel_->N_StopLoc(0) : kernel_->N_ReadyNew(0); });
+        callKernel([&] {
+            (stopLoc || lastOfTimeLimit) && !restartLocates ? kernel_->N_StopLoc(0) : kernel_->N_ReadyNew(0);
+        });
         hits_.EndHandOver();
     }
+    stopLocDue_ = stopLocDue_ || restartLocates;
     cycleEnding_ = false;
     if (messenger_ != nullptr)
         messenger_->wake();

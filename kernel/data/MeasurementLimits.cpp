@@ -93,6 +93,11 @@ void MeasurementLimits::Reached(int stopReason, int repeatReason)
     });
 }
 
+bool MeasurementLimits::WouldRestart() const
+{
+    return dm_.settings_.Repeat() && !restart_.LimitsOff() && !stopBegun_;
+}
+
 void MeasurementLimits::TimeLimitReached()
 {
     limitEndedCycle_ = true;

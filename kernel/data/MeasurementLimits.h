@@ -38,6 +38,9 @@ public:
     void Reached(int stopReason, int repeatReason);
     // The measurement's last cycle reached the time limit.
     void TimeLimitReached();
+    // A limit reached now would restart the measurement (see Reached): restart is on, no
+    // restart has cut the file and no stop has begun.
+    bool WouldRestart() const;
 
     // The main program prepares a new measurement: the restart at a limit (restart) takes over
     // the records that came after the limit; any other drops them, counted lost.

@@ -121,12 +121,18 @@ TEST_F(CycleEndTest, WithTheTimeLimitOnTheLastCycleStopsOrRepeats)
     kernel.ClearNotices();
     dm->D_SetRepeat(1);
     kernel.onRepeat = [this] {
+        // As the kernel's restart does: its stop (onStop), the modules drained, then the next
+        // start.
+        dm->OnStopDrained();
         ASSERT_EQ(dm->QueryStart(), 1);
         kernel.state = SYSTEM_RUNNING;
     };
     EndCycles(3);
     EXPECT_EQ(kernel.NoticesNamed("N_RepeatSystem"), (std::vector<Notice>{{"N_RepeatSystem", 1}}));
-    EXPECT_EQ(CycleNotices(), (std::vector<Notice>{{"N_ReadyNew", 0}, {"N_ReadyNew", 0}, {"N_StopLoc", 0}}));
+    // The last cycle leaves the location's end to the restart's stop, once the modules are
+    // drained: an operator's Stop served meanwhile hands it the hits after the limit.
+    EXPECT_EQ(CycleNotices(),
+              (std::vector<Notice>{{"N_ReadyNew", 0}, {"N_ReadyNew", 0}, {"N_ReadyNew", 0}, {"N_StopLoc", 0}}));
     EXPECT_EQ(dm->CyclesCounted(), 0u);
 }
 

@@ -862,29 +862,47 @@ TEST_F(LocatedEventsTest, AMeasurementRestartedAtItsLimitIsLocatedLiveAsEachReco
 }
 
 
-// The operator presses Stop as a pulse limit's restart stops the modules, whose burst past the
+// How a restart's limit is set for the test: the pulse limit in the details dialog, or a
+// time limit given to the kernel after New Measurement.
+struct RestartLimit {
+    const char* name;
+    std::int32_t pulses;
+    std::uint32_t seconds; // 0: none
+    std::uint64_t maxHits;
+};
+
+void PrintTo(const RestartLimit& limit, std::ostream* out) { *out << limit.name; }
+
+class StopAtARestartTest : public LocatedEventsTest, public ::testing::WithParamInterface<RestartLimit> {};
+
+// The operator presses Stop as a limit's restart stops the modules, whose burst past the
 // limit the data thread is still decoding, and closes the window once the stop is done: the
 // Stop ends the series, the limit's recording takes the hits after the limit, and the group's
 // file holds, record for record, what the batch locator finds in that recording, those hits
 // included.
-TEST_F(LocatedEventsTest, AStopAsARestartStopsTheModulesThenExitLocatesTheLastRecordingLiveAsFromItsFile)
+TEST_P(StopAtARestartTest, ThenExitLocatesTheLastRecordingLiveAsFromItsFile)
 {
+    const RestartLimit& limit = GetParam();
     const fs::path packs = dir / "packs.qrd";
     ASSERT_NO_FATAL_FAILURE(OpenGroup(PlateByPacks(packs.string())));
-    constexpr std::int32_t kLimit = 2500;
     const fs::path data = DataFolder();
     {
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             auto* restart = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
             if (restart != nullptr && !restart->isChecked())
                 restart->click();
-            return FillDetails(d, data, "Tank.qrd", kLimit);
+            return FillDetails(d, data, "Tank.qrd", limit.pulses);
         });
         FindAction(*frame, "&New Measurement")->trigger();
     }
     QAction* start = FindAction(*frame, "&Start");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
     CKernel& kernel = program->Kernel();
+    if (limit.seconds != 0) {
+        // The details dialog counts the limit in minutes: the kernel is given seconds directly.
+        kernel.D_SetIsType(1, 0, 0, 0, 0);
+        kernel.D_SetRealLimitTime(0, limit.seconds, 1000000);
+    }
     // Once the restart's stop has reached the modules the program serves events only while it
     // waits for the data thread: the Stop is pressed at the first of them, as an event of its own.
     std::atomic<bool> modulesStopping{false};
@@ -906,7 +924,10 @@ TEST_F(LocatedEventsTest, AStopAsARestartStopsTheModulesThenExitLocatesTheLastRe
     qApp->installEventFilter(&presser);
     start->trigger();
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 5000, 19);
-    hits.maxHits = kLimit + 6000;
+    hits.maxHits = limit.maxHits;
+    // The time limit counts the modules' averaging periods.
+    if (limit.seconds != 0)
+        hits.averagePeriodMs = 500;
     emulator->startHits(hits);
     const bool done = QTest::qWaitFor([&] { return pressed; }, 60000);
     qApp->removeEventFilter(&presser);
@@ -933,6 +954,10 @@ TEST_F(LocatedEventsTest, AStopAsARestartStopsTheModulesThenExitLocatesTheLastRe
     ExpectSameHitRecords(packs, batch / packs.filename(), recording.filename().string());
 }
 
+INSTANTIATE_TEST_SUITE_P(Limits, StopAtARestartTest,
+                         ::testing::Values(RestartLimit{"pulses", 2500, 0, 2500 + 6000},
+                                           RestartLimit{"time", 100000, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // New Measurement made and never started: as its modules log in, the plate's file is made for
 // it with an open head. Exit then removes it with the measurement's empty recording, as
