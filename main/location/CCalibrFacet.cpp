@@ -132,10 +132,19 @@ void CCalibrFacet::CloseCalibr()
 
 void CCalibrFacet::CreateCalibrFile(const TAG_MEAS_HEADER& header)
 {
-    if (!present_)
-        return;
-    process_->ResetStorages(1);
-    if (process_->WriteFile())
+    ResetCalibrRun();
+    CreateCalibrOutput(header);
+}
+
+void CCalibrFacet::ResetCalibrRun()
+{
+    if (present_)
+        process_->ResetStorages(1);
+}
+
+void CCalibrFacet::CreateCalibrOutput(const TAG_MEAS_HEADER& header)
+{
+    if (present_ && process_->WriteFile())
         process_->CreateOutputFile(header);
 }
 

@@ -19,7 +19,12 @@ public:
     int EditCalibr();
     void CloseCalibr();
 
+    // A run begins (a file read, a measurement prepared): the stored packs start empty, then,
+    // when the group writes one, its output file is made (CreateCalibrOutput alone: a
+    // measurement's, made as it starts recording).
     void CreateCalibrFile(const TAG_MEAS_HEADER& header);
+    void ResetCalibrRun();
+    void CreateCalibrOutput(const TAG_MEAS_HEADER& header);
     void RewriteCalibrFile(const TAG_MEAS_HEADER& header);
     // index: the group the synchronous view shows; locationGroups: how many there are.
     void OnCalibrData(std::int32_t index, std::uint32_t locationGroups, int more);

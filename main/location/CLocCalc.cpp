@@ -372,12 +372,6 @@ void CLocCalc::RewriteOutputHeader(const TAG_MEAS_HEADER& header)
         output_->Rewrite(header);
 }
 
-void CLocCalc::AbandonOutputFile()
-{
-    if (output_)
-        output_->Abandon();
-}
-
 LocFilterOptions CLocCalc::FilterOptions() const
 {
     return GroupFilterOptions(settings_, kernel_.H_GetMaxChannel(), settings_.SchemeType == LOC_3DIM);

@@ -105,8 +105,6 @@ public:
                           std::span<const std::filesystem::path> otherOutputs);
     void WriteLocatedEvents(int last);
     void RewriteOutputHeader(const TAG_MEAS_HEADER& header);
-    // The measurement ends without having started: the output file made for it, still empty, goes.
-    void AbandonOutputFile();
     const CLocOutputFile* Output() const { return output_.get(); }
     std::uint32_t ChannelCount() const { return channelCount_; }
     std::uint32_t HitCount(std::uint32_t channel) const { return hitCounts_.at(channel); }

@@ -17,12 +17,12 @@ bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
     switch (code) {
     case KN_READYLOC:
         manager_.UpdateVelResult();
-        if (manager_.LocationActive()) {
+        if (manager_.LocationActive())
             manager_.OnLocReady();
-            manager_.CreateGroupFiles(header);
-        }
         if (CCalibrFacet* calibration = manager_.Calibration())
-            calibration->CreateCalibrFile(header);
+            calibration->ResetCalibrRun();
+        if (!(frame_.filesAtStart && frame_.filesAtStart()))
+            CreateFiles(header);
         return true;
     case KN_READYNEW:
         if (manager_.LocationActive())
@@ -48,6 +48,14 @@ bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
     default:
         return false;
     }
+}
+
+void CLocNotifyHandler::CreateFiles(const TAG_MEAS_HEADER& header)
+{
+    if (manager_.LocationActive())
+        manager_.CreateGroupFiles(header);
+    if (CCalibrFacet* calibration = manager_.Calibration())
+        calibration->CreateCalibrOutput(header);
 }
 
 void CLocNotifyHandler::CompleteFiles(const TAG_MEAS_HEADER& header)

@@ -133,20 +133,6 @@ void CLocOutputFile::Discard()
     writing_ = false;
 }
 
-void CLocOutputFile::Abandon()
-{
-    if (!writing_ || locatedCount_ != 0 || !pending_.empty())
-        return;
-    // A length that cannot be read counts as records: nothing is removed on a doubt.
-    try {
-        if (file_.position() != file_head::DATA_IMAGE_OFFSET + imageLength_)
-            return;
-    } catch (const FileError&) {
-        return;
-    }
-    Discard();
-}
-
 void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geometry,
                             std::span<const std::filesystem::path> otherOutputs)
 {

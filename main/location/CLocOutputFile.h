@@ -34,9 +34,6 @@ public:
     // Completes and closes the file: the marker texts after the last record, then the final
     // heads.
     void Rewrite(TAG_MEAS_HEADER header);
-    // The measurement the file was made for ends without having started: a file that holds
-    // its heads and image alone is removed; one with records is kept as it is.
-    void Abandon();
 
     bool Writing() const { return writing_; }
     // A non-empty file that is no data file (or cannot be read): not one to write over.

@@ -529,13 +529,6 @@ void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
         g->RewriteOutputHeader(header);
 }
 
-void CLocalMan::AbandonGroupFiles()
-{
-    FinishBlocks();
-    for (auto& g : groups_)
-        g->AbandonOutputFile();
-}
-
 std::uint32_t CLocalMan::GetSensorCount(std::uint32_t index) const
 {
     if (index < groups_.size())

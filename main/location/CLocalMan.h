@@ -75,9 +75,6 @@ public:
     // group's output may be another's.
     void CreateGroupFiles(const TAG_MEAS_HEADER& header);
     void RewriteGroupFiles(const TAG_MEAS_HEADER& header);
-    // The measurement whose modules' login made the files ends without a start (the program
-    // ends): the files, which hold nothing, go with its empty recording.
-    void AbandonGroupFiles();
 
     // The calibration group beside the location groups, when the program has one.
     void SetCalibration(CCalibrFacet* facet) { calibration_ = facet; }

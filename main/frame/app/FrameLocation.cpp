@@ -74,6 +74,7 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     // The acquisition's stop ends the location before the frame writes the measurement's final
     // heads: the files wait for them (CompleteFiles).
     hooks.headsPending = [this] { return m_app.Kernel().GetSystemState() != 0; };
+    hooks.filesAtStart = [this] { return m_filesDueAtStart; };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
     // A busy interval (a hundred thousand hits) takes longer to locate than the frame may
     // keep the operator waiting: it is located in steps of this length.
@@ -141,6 +142,7 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     if (code == KN_READYLOC) {
         m_locWindowsCleared = false;
         m_acquisitionStartPending = m_app.Kernel().m_bLoading.load() == 0;
+        m_filesDueAtStart = m_acquisitionStartPending;
         m_manager->BeginBlocks(m_acquisitionStartPending);
     }
     // The hardware stamps the start as acquisition begins, after the location got ready: the
@@ -191,10 +193,10 @@ void FrameLocation::EndHeldRemovals(bool confirmed)
     FillGroupCombo();
 }
 
-void FrameLocation::CloseUnstartedFiles()
+void FrameLocation::CreateFiles()
 {
-    if (std::exchange(m_acquisitionStartPending, false) && m_manager->LocationActive())
-        m_manager->AbandonGroupFiles();
+    if (std::exchange(m_filesDueAtStart, false))
+        m_notify->CreateFiles(m_frame.MeasHeader());
 }
 
 void FrameLocation::CompleteFiles()

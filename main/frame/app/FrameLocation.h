@@ -48,9 +48,9 @@ public:
     // The measurement's heads are final: the located-event files of its groups and of the
     // calibration, written to its end, are completed with them.
     void CompleteFiles();
-    // The program ends: the groups' files made as a measurement's modules logged in, when it
-    // never started, go with its empty recording.
-    void CloseUnstartedFiles();
+    // The measurement the modules' login prepared starts recording, its heads written and its
+    // modules not started yet: the files of its groups and calibration are made now, once.
+    void CreateFiles();
     // Another configuration was taken: the maps and the pulse view start empty, and no
     // location file is written for it.
     void ForgetData();
@@ -208,6 +208,8 @@ private:
     bool m_locWindowsCleared = false;
     // A measurement was asked to start: its first data tell the groups when it began.
     bool m_acquisitionStartPending = false;
+    // The modules' login prepared a measurement whose location files are made as it starts.
+    bool m_filesDueAtStart = false;
     // The group (from 1; 0 none) and range RememberActiveLocationView kept.
     int m_savedViewGroup = 0;
     LocSelection m_savedView{};

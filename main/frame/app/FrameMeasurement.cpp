@@ -394,8 +394,6 @@ void FrameMeasurement::CloseOnExit()
     if (m_files.restart.Abandon())
         EndSeriesOfData();
     m_files.CloseEmptyFiles();
-    if (filesClosedAtExit)
-        filesClosedAtExit();
 }
 
 void FrameMeasurement::GiveUpPrepared()

@@ -47,8 +47,6 @@ public:
     // The measurement's heads are final (stop time, pulses sum): the files that copy them
     // are completed now; may be empty.
     std::function<void()> headsFinal;
-    // The program ends, its measurement files closed (an empty one removed); may be empty.
-    std::function<void()> filesClosedAtExit;
     // The waves the kernel had written when the view bar's waveform number last started
     // again: a configuration created during a paused measurement starts the number again,
     // while the kernel goes on counting the waves its file holds. 0 from every start.

@@ -463,13 +463,13 @@ void MainFrameHost::WireLocation()
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
     m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_measurement->Control().onStarting = [this] {
+        if (m_location)
+            m_location->CreateFiles();
+    };
     m_measurement->headsFinal = [this] {
         if (m_location)
             m_location->CompleteFiles();
-    };
-    m_measurement->filesClosedAtExit = [this] {
-        if (m_location)
-            m_location->CloseUnstartedFiles();
     };
     m_location->openWave = [this](long wave) {
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;

@@ -40,6 +40,8 @@ void CMeasurementControl::OnStart()
         files_.GiveUp();
         return;
     }
+    if (onStarting)
+        onStarting();
     // Handed over before the modules start: what a restart carries over (the hits and
     // waveforms after the limit) goes into them before any new hit could reach a limit.
     if (files_.dataFile) {

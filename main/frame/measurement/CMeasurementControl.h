@@ -37,6 +37,10 @@ public:
     // (the calibration panel's stage and profile); may be empty. A stop that the next
     // measurement follows at once (New Measurement, a limit's restart) says it is restarting.
     std::function<void()> onStarted;
+    // Run once the heads are written, before the files are handed over and the modules start:
+    // the files that go with the measurement's recording (its location's) are made then, and
+    // only for a measurement that records. May be empty.
+    std::function<void()> onStarting;
     std::function<void(bool restarting)> onStopping;
 
     void OnStart();

@@ -959,23 +959,60 @@ INSTANTIATE_TEST_SUITE_P(Limits, StopAtARestartTest,
                                            RestartLimit{"time", 100000, 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// New Measurement made and never started: as its modules log in, the plate's file is made for
-// it with an open head. Exit then removes it with the measurement's empty recording, as
-// nothing was located into it; a file left behind would name a recording that is gone and
-// read as one a killed program left open.
-TEST_F(LocatedEventsTest, TheGroupsFileOfAMeasurementNeverStartedGoesWithItAtExit)
+// A group's file is made only for a measurement that records. After a measurement has
+// filled it, the modules log in again without one that records: for a New Measurement never
+// started, or after the link was lost and came back. The file keeps the finished
+// measurement's events and final head, byte for byte, through that login and Exit, and no
+// file is left for the measurement that never started. Made at the login, it was emptied, given
+// a head naming the last recording or none, and took the records of any block before Exit.
+TEST_F(LocatedEventsTest, AGroupsFileIsMadeOnlyForAMeasurementThatRecords)
 {
-    const fs::path deck = dir / "deck.qrd";
-    ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Never.qrd", 100000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(deck) && fs::file_size(deck) > 0; }, kTimeoutMs))
-        << "no group file made at the login\n" << Questions();
-    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, 0);
-    frame->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
-    EXPECT_FALSE(fs::exists(DataFolder() / "Never.qrd")) << Listing(DataFolder());
-    EXPECT_FALSE(fs::exists(deck)) << "the group's file stays, its head "
-                                   << (loc_test::MeasHeaderOf(deck).stopTime == 0 ? "open" : "closed");
+    CKernel* kernel = nullptr;
+    const auto logins = [&] {
+        const std::string console = KernelConsole(*kernel);
+        std::size_t n = 0;
+        for (auto at = console.find("Hardware final initialization completed."); at != std::string::npos;
+             at = console.find("Hardware final initialization completed.", at + 1))
+            ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> login;
+    };
+    const Case cases[] = {
+        {"a New Measurement never started",
+         // Start offered: the modules have logged in for it.
+         [&] { ASSERT_TRUE(PrepareMeasurement(*frame, "Never.qrd", 100000)); }},
+        {"the link lost and back",
+         [&] {
+             const std::size_t before = logins();
+             emulator->closeConnections();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return logins() > before; }, kTimeoutMs))
+                 << "the modules came not back\n" << Questions() << KernelConsole(*kernel);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path deck = dir / "deck.qrd";
+        ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
+        kernel = &program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(Measure());
+        ASSERT_GT(LocatedHits(deck), 0u);
+        const std::vector<char> finished = FileBytes(deck);
+        ASSERT_NE(loc_test::MeasHeaderOf(deck).stopTime, 0);
+        ASSERT_NO_FATAL_FAILURE(c.login());
+        EXPECT_TRUE(FileBytes(deck) == finished) << "at the login";
+        frame->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
+        program.reset();
+        EXPECT_TRUE(FileBytes(deck) == finished) << "after Exit; its head "
+                                              << (loc_test::MeasHeaderOf(deck).stopTime == 0 ? "open" : "closed");
+        EXPECT_FALSE(fs::exists(DataFolder() / "Never.qrd")) << Listing(DataFolder());
+        fs::remove(deck);
+        fs::remove_all(DataFolder());
+        fs::create_directories(DataFolder());
+    }
 }
 
 } // namespace
