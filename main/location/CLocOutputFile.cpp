@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +41,23 @@ constexpr int kListOrder[5] = {LocIntervalLists::kCounters, LocIntervalLists::kS
 constexpr std::uint32_t kHitTag = 0x00340005u;
 constexpr std::uint32_t kMarkerTextTag = 0x00480007u;
 constexpr int kAverageKind = 4;
+
+// A name without a folder (the one a new group gets) goes beside the recording the run writes
+// or reads, where whoever reads the recording looks for it, not into whatever folder the
+// program happened to start in.
+std::filesystem::path BesideRecording(const std::filesystem::path& name,
+                                      const std::vector<std::filesystem::path>& sources,
+                                      const TAG_MEAS_HEADER& header)
+{
+    if (name.empty() || name.is_absolute())
+        return name;
+    const std::filesystem::path recording =
+        !sources.empty() ? sources.front()
+                         : std::filesystem::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName));
+    if (!recording.is_absolute())
+        return name;
+    return recording.parent_path() / name;
+}
 
 } // namespace
 
@@ -136,13 +154,16 @@ void CLocOutputFile::Discard()
 void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geometry,
                             std::span<const std::filesystem::path> otherOutputs)
 {
-    path_ = group_.settings_.OutputFile;
+    std::vector<std::filesystem::path> protectedFiles = host_.RunSources();
+    path_ = BesideRecording(group_.settings_.OutputFile, protectedFiles, header);
     geometry_ = geometry;
     locatedCount_ = 0;
     writing_ = false;
-    std::vector<std::filesystem::path> protectedFiles = host_.RunSources();
     protectedFiles.insert(protectedFiles.end(), otherOutputs.begin(), otherOutputs.end());
     try {
+        // A file the user may not write is told as such, before it is read.
+        if (!path_.empty() && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+            throw FileError::FromErrno(errno, path_);
         // A name read from a configuration file must not destroy what it happens to name.
         if (path_.empty() || IsForeignFile(path_))
             throw FileError(FileError::accessDenied, EPERM, path_);

@@ -168,10 +168,32 @@ TEST_F(GroupFilePathsTest, AFileThatMayNotBeWrittenIsToldWithItsCauseAndKept)
         ASSERT_TRUE(WithoutFileOverride::PermissionsHold(kept.c_str()));
         ASSERT_NO_FATAL_FAILURE(Measure());
     }
-    EXPECT_EQ(BoxesNaming(kept, "\nDescription = Access to file is denied."), 1u) << Questions();
+    EXPECT_EQ(BoxesNaming(kept, "\nOS err code = 13\nDescription = Access to file is denied."), 1u) << Questions();
     std::ifstream in(kept);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
     EXPECT_EQ(FilesUnder(root), std::set<fs::path>{kept});
+}
+
+// A group named only by its file (as a new group's default is) writes it beside the
+// measurement's recording, where its reader looks, and nothing into the folder the program
+// was started from.
+TEST_F(GroupFilePathsTest, ANameWithoutAFolderIsMadeBesideTheRecording)
+{
+    const fs::path startedIn = dir / "started here";
+    fs::create_directories(startedIn);
+    const fs::path before = fs::current_path();
+    fs::current_path(startedIn);
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{before};
+    ASSERT_NO_FATAL_FAILURE(MeasureInto("Deck #1.qrd"));
+    program.reset();
+    EXPECT_TRUE(fs::is_empty(startedIn)) << Listing(startedIn);
+    const fs::path beside = DataFolder() / "Deck #1.qrd";
+    ASSERT_TRUE(fs::exists(beside)) << Listing(DataFolder()) << Questions();
+    EXPECT_NE(loc_test::MeasHeaderOf(beside).stopTime, 0);
+    EXPECT_GT(loc_test::LocatedHits(beside), 0u);
 }
 
 } // namespace group_file_paths
