@@ -53,6 +53,7 @@ bool CDataStream::Flush(FlushFailure* failure)
         if (held_.size() + words <= kMaxHeldWords) {
             held_.insert(held_.end(), buffer_.get(), buffer_.get() + words);
             hitsHeld_ += hits;
+            markedHeld_.insert(markedHeld_.end(), markedBuffered_.begin(), markedBuffered_.end());
             markedBuffered_.clear();
         } else {
             hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
@@ -160,6 +161,22 @@ bool CDataStream::writeOut(const void* data, std::size_t bytes, std::uint64_t hi
     return written;
 }
 
+bool CDataStream::writeHeld(const std::vector<std::uint32_t>& held, std::uint64_t hits, int* osError)
+{
+    // The waveforms of the held hits follow them into the waveform file: the hits a failing
+    // data file does not take are told to it as lost, as those of any other block.
+    const std::size_t bytes = held.size() * 4;
+    std::uint64_t blockEnd = 0;
+    if (sink() == queued_.get() && !markedHeld_.empty() && queued_->Length(&blockEnd, nullptr))
+        blockEnd += bytes;
+    if (writeOut(held.data(), bytes, hits, osError)) {
+        noteHandedOver(markedHeld_, blockEnd);
+        return true;
+    }
+    noteLost(markedHeld_);
+    return false;
+}
+
 void CDataStream::SetFile(IStreamFile* file)
 {
     if (queued_)
@@ -185,7 +202,7 @@ void CDataStream::SetFile(IStreamFile* file)
     // ended the file before), precede everything else. Should they not fit, the file takes
     // nothing after its head, and the next flush says so.
     int osError = 0;
-    if (!writeOut(held_.data(), held_.size() * 4, hitsHeld_, &osError))
+    if (!writeHeld(held_, hitsHeld_, &osError))
         sealed_ = osError != 0 ? osError : EIO;
     held_.clear();
     held_.shrink_to_fit();
@@ -199,6 +216,9 @@ void CDataStream::HoldUntilFile(bool on)
     // stopped): they join them before anything is given up.
     if (!on && holding_ && (!file_ || cut_))
         Flush(nullptr);
+    // The waveforms held with them are given up with them.
+    if (!on)
+        markedHeld_.clear();
     if (!on && !held_.empty()) {
         hitsDropped_.fetch_add(hitsHeld_, std::memory_order_relaxed);
         held_.clear();
@@ -231,14 +251,16 @@ bool CDataStream::EndCut(FlushFailure* failure)
     const std::uint64_t hits = std::exchange(hitsHeld_, 0);
     if (!file_) {
         hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        markedHeld_.clear();
         return true;
     }
     if (sealed_ != 0) {
         hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        noteLost(markedHeld_);
         return failed(sealed_, failure);
     }
     int osError = 0;
-    if (writeOut(held.data(), held.size() * 4, hits, &osError))
+    if (writeHeld(held, hits, &osError))
         return true;
     return failed(osError, failure);
 }

@@ -133,6 +133,8 @@ private:
     // Writes words carrying `hits` hits to the sink; hits refused at once are counted here,
     // those of a failed background write by the queue.
     bool writeOut(const void* data, std::size_t bytes, std::uint64_t hits, int* osError);
+    // The records held for the file, written ahead of everything else.
+    bool writeHeld(const std::vector<std::uint32_t>& held, std::uint64_t hits, int* osError);
     // The file takes nothing more; the failure is to be reported when it is the first.
     bool failed(int osError, FlushFailure* failure);
     // The marked hits of a block handed to the sink: with background writing they wait, with
@@ -162,6 +164,8 @@ private:
     // Marked hits in the buffer; handed to the writer with the file offset their block ends
     // at; lost and not yet taken.
     std::vector<MarkedHit> markedBuffered_;
+    // The hits with a waveform among the held records.
+    std::vector<MarkedHit> markedHeld_;
     std::deque<std::pair<std::uint64_t, MarkedHit>> markedQueued_;
     std::vector<MarkedHit> markedLost_;
 };

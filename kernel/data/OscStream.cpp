@@ -490,6 +490,12 @@ void OscStream::writeHeldWaves()
     countNotWritten(std::exchange(heldRefused_, 0));
     if (heldWaves_.empty())
         return;
+    // Their hits went ahead of every other record into the data file, which could not take
+    // them: a waveform of a hit no file holds is none this file takes.
+    if (dm_.stream_.Sealed()) {
+        giveUpHeldWaves();
+        return;
+    }
     std::vector<HeldWave> held;
     held.swap(heldWaves_);
     heldSamples_ = 0;

@@ -430,3 +430,40 @@ TEST_F(DataStreamTest, TheRecordsAfterALimitThatRestartsGoIntoTheNextMeasurement
         ASSERT_EQ(dm->QueryStart(), 1);
     }
 }
+
+// The records after a restart's limit are held for the next file and go into it first. The
+// hits among them that carry a waveform are told lost when that file cannot take them (a full
+// disk), as those of any other block: the waveform file then drops their waveforms too. The
+// same held hits are lost to no one when the file takes them.
+TEST(DataStreamHeldRecords, TheirMarkedHitsAreLostWithTheFileThatCannotTakeThem)
+{
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        CDataStream stream;
+        ASSERT_TRUE(stream.Allocate());
+        stream.HoldUntilFile(true);
+        CDataStream::FlushFailure failure;
+        TAG_EV_DATA_OUT marked = MakeHit(2, 300);
+        marked.sec = 1700;
+        marked.usec = 250;
+        marked.flags |= HIT_FLAG_WAVEFORM;
+        const TAG_EV_DATA_OUT plain = MakeHit(1, 200);
+        ASSERT_EQ(stream.Append(KIND_EV_DATA, &plain, &failure), CDataStream::AppendResult::Buffered);
+        ASSERT_EQ(stream.Append(KIND_EV_DATA, &marked, &failure), CDataStream::AppendResult::Buffered);
+        ASSERT_TRUE(stream.Flush(&failure));
+        MemoryStreamFile file;
+        file.failWrites = fails;
+        stream.SetFile(&file);
+        const std::vector<CDataStream::MarkedHit> lost = stream.TakeLostMarkedHits();
+        if (!fails) {
+            EXPECT_TRUE(lost.empty());
+            EXPECT_FALSE(file.bytes.empty());
+            continue;
+        }
+        ASSERT_EQ(lost.size(), 1u) << "the held hit with a waveform, lost with the file";
+        EXPECT_EQ(lost[0].channel, 2u);
+        EXPECT_EQ(lost[0].sec, 1700u);
+        EXPECT_EQ(lost[0].usec, 250u);
+        EXPECT_EQ(stream.HitsDropped(), 2u);
+    }
+}

@@ -33,7 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class NextFiles { LeftBySessionEnd, WithoutRoomForTheirHeads, WithoutRoomForTheWaveformHead };
+enum class NextFiles {
+    LeftBySessionEnd,
+    WithoutRoomForTheirHeads,
+    WithoutRoomForTheWaveformHead,
+    WithoutRoomForTheHeldHits
+};
 
 const char* NextFilesName(NextFiles c)
 {
@@ -41,6 +46,7 @@ const char* NextFilesName(NextFiles c)
     case NextFiles::LeftBySessionEnd: return "LeftBySessionEnd";
     case NextFiles::WithoutRoomForTheirHeads: return "WithoutRoomForTheirHeads";
     case NextFiles::WithoutRoomForTheWaveformHead: return "WithoutRoomForTheWaveformHead";
+    case NextFiles::WithoutRoomForTheHeldHits: return "WithoutRoomForTheHeldHits";
     }
     return "?";
 }
@@ -97,6 +103,18 @@ protected:
         if (CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr) != CFileHeadReader::Result::Ok)
             return 0;
         return head.firstRecord;
+    }
+
+    static std::uint64_t OscHeadLength(const fs::path& path)
+    {
+        BinaryFile file(path, BinaryFile::Mode::Read);
+        plat::ScriptedPrompt quiet;
+        CMsgMan messages(sorvikStrings(), &quiet);
+        const CFileHeaderChecker checker(messages);
+        CFileHeadReader::OscFileHead head;
+        if (CFileHeadReader::ReadOscFileHead(file, checker, head) != CFileHeadReader::Result::Ok)
+            return 0;
+        return head.firstWave;
     }
 
     // New Measurement into Tank#05 with its waveform file, restarting at the pulse limit, every
@@ -183,6 +201,20 @@ TEST_P(HeldWavesAtARestartTest, EveryWaveformSentIsInAFileOrToldOnce)
             [] { return true; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(main_cmd::Stop) && !Enabled(main_cmd::Start); }, 60000))
             << Questions() << KernelConsole(kernel);
+    } else if (GetParam() == NextFiles::WithoutRoomForTheHeldHits) {
+        // Room for both heads and no more: the hits held since the limit, which go into the
+        // data file first, do not fit, and the data file takes nothing after its head.
+        ASSERT_NO_FATAL_FAILURE(MeetTheRestart(
+            [&] {
+                const std::uint64_t heads = DataHeadLength(File(5, "qrd")) + OscHeadLength(File(5, "osc"));
+                disk = std::make_unique<FullDisk>(DataFolder(), heads + 16);
+            },
+            [] { return true; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u && AskedStartingWith("Error accessing file"); },
+                                    60000))
+            << Questions() << KernelConsole(kernel);
+        emulator->stopHits();
+        (void)QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + kPulses == emulator->hitsSent(); }, 10000);
     } else {
         // Room for the data head only: Tank#06 records its data alone. The disk has room again
         // before its limit, and the next restart records both files into Tank#07.
@@ -229,7 +261,7 @@ TEST_P(HeldWavesAtARestartTest, EveryWaveformSentIsInAFileOrToldOnce)
 
 INSTANTIATE_TEST_SUITE_P(Restarts, HeldWavesAtARestartTest,
                          ::testing::Values(NextFiles::LeftBySessionEnd, NextFiles::WithoutRoomForTheirHeads,
-                                           NextFiles::WithoutRoomForTheWaveformHead),
+                                           NextFiles::WithoutRoomForTheWaveformHead, NextFiles::WithoutRoomForTheHeldHits),
                          [](const ::testing::TestParamInfo<NextFiles>& info) { return std::string(NextFilesName(info.param)); });
 
 } // namespace
