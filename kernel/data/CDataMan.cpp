@@ -483,6 +483,7 @@ void CDataMan::OnStart()
     lastCycleEnded_ = false;
     pauseShown_ = false;
     takeStartWhenRunning();
+    limits_.ActOnDue();
 }
 
 void CDataMan::takeStartWhenRunning()

@@ -90,6 +90,8 @@ public:
     // failed.
     bool CutForNextFile(FlushFailure* failure);
     bool IsCut() const { return cut_; }
+    // The measurement's records are held for its file, which has not come yet.
+    bool AwaitsFile() const { return holding_ && file_ == nullptr && !cut_; }
     // The series ends at the cut, before the next file came (the operator's Stop): what is
     // held goes into the file after all, and the stream writes to it again. False when the
     // write failed (the file then takes nothing more, as after any failed flush).

@@ -31,6 +31,8 @@ inline constexpr std::uint32_t HITS_NOT_WRITTEN = 29012;
 inline constexpr std::uint32_t HELD_HITS_NOT_WRITTEN = 29014;
 // Waveforms held after a limit for a waveform file that never came, given up.
 inline constexpr std::uint32_t HELD_WAVES_NOT_WRITTEN = 29015;
+// A file that holds more hits than its limit: those the modules sent after the last limit.
+inline constexpr std::uint32_t FILE_ABOVE_LIMIT = 29016;
 // Oscillogram records and waveform-file descriptors that are refused.
 inline constexpr std::uint32_t OSC_RECORD_TOO_SHORT = 20180;
 inline constexpr std::uint32_t OSC_RECORD_NO_INPUT = 20181;

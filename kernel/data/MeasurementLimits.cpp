@@ -75,6 +75,26 @@ void MeasurementLimits::Reached(int stopReason, int repeatReason)
     // measurement's), or the operator's stop has begun, which no limit cuts short.
     if (restart_.LimitsOff() || stopBegun_)
         return;
+    if (restarted_ && dm_.stream_.AwaitsFile()) {
+        if (!due_)
+            due_ = Due{stopReason, repeatReason};
+        return;
+    }
+    act(stopReason, repeatReason, false);
+}
+
+void MeasurementLimits::ActOnDue()
+{
+    if (!due_)
+        return;
+    const Due due = *std::exchange(due_, std::nullopt);
+    if (restart_.LimitsOff() || stopBegun_)
+        return;
+    act(due.stopReason, due.repeatReason, true);
+}
+
+void MeasurementLimits::act(int stopReason, int repeatReason, bool posted)
+{
     limitReached_ = true;
     const bool repeat = dm_.settings_.Repeat();
     if (repeat) {
@@ -84,13 +104,23 @@ void MeasurementLimits::Reached(int stopReason, int repeatReason)
         limitStopped_ = true;
         stopBegun_ = true;
     }
+    // The file ends above its hit limit (its restart carried more): told, with what it holds.
+    const CMeasSettings& settings = dm_.settings_;
+    const std::uint32_t written = dm_.hitsWritten_.load();
+    if (stopReason == 1 && written > settings.HitLimit())
+        dm_.logText(plat::format(datamanStrings().get(dataman_ids::FILE_ABOVE_LIMIT), std::to_string(written),
+                                 std::to_string(settings.HitLimit())));
     IDataKernel* kernel = dm_.kernel_;
-    dm_.callKernel([&] {
+    const auto tell = [kernel, repeat, stopReason, repeatReason] {
         if (repeat)
             kernel->N_RepeatSystem(repeatReason);
         else
             kernel->N_StopSystem(stopReason);
-    });
+    };
+    // A start's own call goes first: the stop it begins would otherwise run inside it.
+    if (posted && dm_.messenger_ != nullptr && dm_.messenger_->postCall(tell))
+        return;
+    dm_.callKernel(tell);
 }
 
 bool MeasurementLimits::WouldRestart() const
@@ -138,7 +168,17 @@ std::vector<TAG_EV_DATA_OUT> MeasurementLimits::EndSeries()
 
 LimitRestart::Carry MeasurementLimits::Start(bool writesData)
 {
+    due_.reset();
     const LimitRestart::Carry carried = restart_.Start(writesData);
+    restarted_ = carried.restarted;
+    // The hits carried reach a limit already: the file takes them, and no more.
+    const CMeasSettings& settings = dm_.settings_;
+    if (carried.restarted && writesData) {
+        if (settings.IsLimitOn(CMeasSettings::LIMIT_HITS) && carried.hits >= settings.HitLimit())
+            due_ = Due{1, 2};
+        else if (settings.IsLimitOn(CMeasSettings::LIMIT_COUNTS) && carried.counts >= settings.CountsLimit())
+            due_ = Due{2, 3};
+    }
     if (!carried.restarted)
         hitsForNext_.clear();
     lastHitWritten_.clear();

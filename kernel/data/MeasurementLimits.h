@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CDataMan;
@@ -41,6 +42,9 @@ public:
     // A limit reached now would restart the measurement (see Reached): restart is on, no
     // restart has cut the file and no stop has begun.
     bool WouldRestart() const;
+    // The modules have started into the measurement's files: a limit reached before its data
+    // file came acts now, the file ending with every record that came before.
+    void ActOnDue();
 
     // The main program prepares a new measurement: the restart at a limit (restart) takes over
     // the records that came after the limit; any other drops them, counted lost.
@@ -71,6 +75,9 @@ public:
     int LimitStopCause() const { return limitStopped_.load() ? limitStopCause_.load() : -1; }
 
 private:
+    // The limit's stop or restart, told to the kernel; posted when the caller is a start that
+    // must end first.
+    void act(int stopReason, int repeatReason, bool posted);
     // A limit restarts the measurement: the file under way ends with the records before it,
     // every later record and waveform is held for the next measurement.
     void cutForRestart(int repeatReason);
@@ -88,6 +95,16 @@ private:
     // measurement to the limit's notice, which ends it with the limit as its reason.
     std::atomic<bool> limitStopped_{false};
     std::atomic<int> limitStopCause_{-1};
+    // A limit reached before a restart's data file came (the restart carried as many hits as
+    // the limit, or records the modules sent before they stopped were decoded after its start,
+    // before the file was handed over): cut then, the records held for the file would have gone
+    // into the next one. It acts once the measurement has started (ActOnDue).
+    bool restarted_ = false;
+    struct Due {
+        int stopReason;
+        int repeatReason;
+    };
+    std::optional<Due> due_;
     // Each channel's last hit written to the file under way: at a restart's cut, a waveform
     // stamped after it belongs to the next file.
     std::vector<TAG_AETIME> lastHitWritten_;

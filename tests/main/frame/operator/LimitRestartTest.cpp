@@ -271,6 +271,70 @@ TEST_F(LimitRestartTest, ARestartPassesOverTheNamesAnotherProgramRecordsInto)
     EXPECT_EQ(fs::file_size(File(Numbered(6, "qrd"))), 8u) << "the other program's recording was touched";
 }
 
+// A small limit and modules faster than a restart can stop them: each restart carries more
+// hits than the limit into its next file, which takes them all and ends there, and the
+// operator is told that it holds more than its limit. Every hit and waveform is in one file,
+// every head counts what its file holds, and no file but the last holds fewer hits than the
+// limit.
+TEST_F(LimitRestartTest, AFileThatTakesMoreThanItsLimitFromItsRestartIsTold)
+{
+    const Limit limit{false, 300};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    SendHits(kChannels, 5000);
+    ASSERT_TRUE(RecordingInto(7, 60000));
+    emulator->stopHits();
+    // The restarts go on while their carries reach the limit; then the measurement under way
+    // holds the rest.
+    int last = 0;
+    const auto settled = [&] {
+        // Below the limit, the measurement under way restarts no more.
+        if (kernel.GetSystemState() != 1u || kernel.H_GetSumEvents() >= limit.pulses)
+            return false;
+        const TAG_MEAS_HEADER& header = frame->MeasHeader();
+        const std::string current = fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename();
+        std::uint64_t hits = kernel.H_GetSumEvents();
+        for (int n = 5; Numbered(n, "qrd") != current; ++n) {
+            if (n > 200)
+                return false;
+            hits += MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc"))).hitRecords;
+            last = n + 1;
+        }
+        return hits == emulator->hitsSent();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 30000)) << Questions() << KernelConsole(kernel);
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    const std::string console = KernelConsole(kernel);
+    std::uint64_t hits = 0, waves = 0;
+    int above = 0;
+    for (int n = 5; n <= last; ++n) {
+        const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
+        std::string faults;
+        for (const std::string& fault : files.faults)
+            faults += fault + "\n";
+        EXPECT_TRUE(files.faults.empty()) << Numbered(n, "qrd") << ":\n" << faults;
+        EXPECT_EQ(files.markedHitsWithoutWaveform, 0u) << Numbered(n, "qrd");
+        if (n < last)
+            EXPECT_GE(files.hitRecords, limit.pulses) << Numbered(n, "qrd");
+        if (n < last && files.hitRecords > limit.pulses) {
+            ++above;
+            const std::string told = "The data file holds " + std::to_string(files.hitRecords) +
+                                     " hits, more than its limit of " + std::to_string(limit.pulses);
+            EXPECT_NE(console.find(told), std::string::npos) << Numbered(n, "qrd") << ": not told \"" << told << "\"";
+        }
+        std::cout << Numbered(n, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms << " waveforms\n";
+        hits += files.hitRecords;
+        waves += files.waveforms;
+    }
+    EXPECT_GT(above, 0) << "no restart carried more than the limit";
+    EXPECT_EQ(hits, emulator->hitsSent());
+    EXPECT_EQ(waves, emulator->waveformsSent());
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    EXPECT_EQ(kernel.GetDataManPtr()->HitsNotWritten(), 0u);
+    EXPECT_EQ(kernel.GetDataManPtr()->WavesNotWritten(), 0u);
+}
+
 // The disk fills for a moment while nobody is at the program, then has room again: the files
 // the restarts make after it record the waveforms as the measurement did. (The waveforms of
 // the hits between the limit and the restart's start come while the full disk has the
