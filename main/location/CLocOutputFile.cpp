@@ -5,6 +5,7 @@
 
 #include "common/AeTimeCompare.h"
 #include "common/CfgText.h"
+#include "common/CfgTextRoom.h"
 #include "common/NoValue.h"
 #include "common/TagFileHdr.h"
 #include "main/datafiles/CFileHeaderChecker.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +63,17 @@ std::filesystem::path BesideRecording(const std::filesystem::path& name,
 
 } // namespace
 
+std::string CLocOutputFile::SchemeAndGroup(const std::string& scheme, const std::string& group)
+{
+    // Named whole: a scheme kept where its path leaves no room in the head's field is named by
+    // its file name, never by a path cut short; a name that does not fit even so, by nothing.
+    constexpr std::size_t kField = sizeof(TAG_MEAS_HEADER::locationInfo);
+    std::string named = scheme + "-" + group;
+    if (!CfgTextRoom::For(named, kField).fits())
+        named = plat::toUtf8(std::filesystem::path(plat::toUtf16(scheme)).filename().u16string()) + "-" + group;
+    return CfgTextRoom::For(named, kField).fits() ? named : std::string();
+}
+
 CLocOutputFile::CLocOutputFile(CLocCalc& group, ILocOutputHost& host) : group_(group), host_(host) {}
 
 void CLocOutputFile::Patch(TAG_MEAS_HEADER& h, bool final) const
@@ -68,8 +81,7 @@ void CLocOutputFile::Patch(TAG_MEAS_HEADER& h, bool final) const
     const TAG_LOC_GROUP& s = group_.settings_;
     const std::int32_t type = s.SchemeType;
     h.dataSource = final && type == LOC_CALIBR ? MEAS_SOURCE_CALIBRATION : MEAS_SOURCE_LOCATED;
-    const std::u16string info = plat::toUtf16(group_.ConfigName() + "-" + s.Name);
-    WriteCfgText(info.c_str(), h.locationInfo, int(sizeof h.locationInfo));
+    WriteCfgUtf8(SchemeAndGroup(group_.ConfigName(), s.Name), h.locationInfo, int(sizeof h.locationInfo));
     std::uint32_t flags = 0;
     if (type == LOC_LINEAR || type == LOC_ZONARY || type == LOC_CALIBR)
         flags = 1;

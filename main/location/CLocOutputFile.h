@@ -51,6 +51,8 @@ private:
     };
 
     void Patch(TAG_MEAS_HEADER& header, bool final) const;
+    // The head's name of the location scheme (its file) and the group: "<scheme>-<group>".
+    static std::string SchemeAndGroup(const std::string& scheme, const std::string& group);
     bool WriteHeads(const TAG_MEAS_HEADER& header);
     bool Eligible(const TAG_EV_DATA_OUT& hit) const;
     int NextEligible(std::uint32_t channel, int from) const;

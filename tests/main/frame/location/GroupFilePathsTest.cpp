@@ -13,6 +13,7 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/location/CLocalMan.h"
+#include "common/CfgText.h"
 #include "platform/Utf.h"
 
 #include <QTest>
@@ -51,9 +52,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenDeck(located));
         ASSERT_NO_FATAL_FAILURE(Measure());
     }
-    void OpenDeck(const fs::path& located)
+    void OpenDeck(const fs::path& located) { OpenDeck(located, dir / "deck.lfg"); }
+    void OpenDeck(const fs::path& located, const fs::path& lfg)
     {
-        const fs::path lfg = dir / "deck.lfg";
         loc_test::WriteLfg(lfg, {loc_test::DeckPlate(plat::toUtf8(located.u16string()))}, kDeckChannels);
         program = std::make_unique<CMainApp>(ProgramOptions({lfg}));
         frame = ShowProgram(*program);
@@ -142,6 +143,38 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "Deck\xc3\xa4.qrd"}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// The head of a group's file names the location scheme and the group. A scheme kept where its
+// path leaves no room for both in the head's field is named by its file name, never by a path
+// cut short.
+class SchemeNamedInTheHead : public GroupFilePathsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SchemeNamedInTheHead, WithoutCuttingIt)
+{
+    const struct {
+        const char* kind;
+        fs::path lfg;
+        std::string named;
+    } cases[] = {
+        {"a short path", dir / "short" / "deck.lfg", (dir / "short" / "deck.lfg").string() + "-Deck"},
+        {"long ASCII, 300 characters", FolderOfLength(dir.path(), u"s", u's', 300, "deck.lfg") / "deck.lfg",
+         "deck.lfg-Deck"},
+        {"letters outside ASCII, 140 characters",
+         // No space: the test's command line is split at spaces.
+         FolderOfLength(dir.path(), u"Pr\u00fcfstand-S\u00fcd/", u'x', 140, "deck.lfg") / "deck.lfg",
+         "deck.lfg-Deck"},
+    };
+    const auto& c = cases[static_cast<std::size_t>(GetParam())];
+    fs::create_directories(c.lfg.parent_path());
+    const fs::path located = root / "Deck.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenDeck(located, c.lfg));
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    program.reset();
+    const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(located);
+    EXPECT_EQ(plat::toUtf8(ReadCfgText(head.locationInfo, sizeof head.locationInfo)), c.named) << c.kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SchemeNamedInTheHead, testing::Values(0, 1, 2));
 
 TEST_F(GroupFilePathsTest, AFolderThatTakesNoFileIsToldWithItsCause)
 {
