@@ -2,6 +2,7 @@
 // as the main frame makes it, without a window.
 #include "tools/acquisition-harness/desktop/OperatorDesktop.h"
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QApplication>
 
@@ -30,7 +31,9 @@ void usage()
                  "  --config-only   only write the configuration for the operator's program into --out:\n"
                  "                  the modules, their channels and a page of graph windows\n"
                  "  --until-signal  acquisition runs until SIGINT or SIGTERM (at most --seconds); the files\n"
-                 "                  are then closed whole as after a timed run\n");
+                 "                  are then closed whole as after a timed run\n"
+                 "  --read-back DATA [OSC]  only read a recorded data file (and its waveform file) back:\n"
+                 "                  the hit records and waveforms they hold, and what their heads got wrong\n");
 }
 
 // Acquisition ends at SIGINT or SIGTERM, or once the run's length has passed. The signals are
@@ -53,6 +56,24 @@ void RunUntilSignal(AcquisitionHarness::Options& options)
     };
 }
 
+// What a recorded measurement's files hold, for a person checking a run by hand: one line of
+// counts, then a line for each fault the read back found. Exit status 1 when there is one.
+int ReadBack(int argc, char** argv)
+{
+    if (argc < 3 || argc > 4) {
+        usage();
+        return 2;
+    }
+    const MeasurementReadBack files =
+        argc == 4 ? MeasurementReadBack::Read(argv[2], argv[3]) : MeasurementReadBack::ReadDataOnly(argv[2]);
+    std::printf("%s: %llu hit records, %llu waveforms, pulses sum %d\n", argv[2],
+                static_cast<unsigned long long>(files.hitRecords), static_cast<unsigned long long>(files.waveforms),
+                static_cast<int>(files.dataHeader.pulsesSum));
+    for (const std::string& fault : files.faults)
+        std::printf("  fault: %s\n", fault.c_str());
+    return files.faults.empty() ? 0 : 1;
+}
+
 bool number(const char* text, double& value)
 {
     char* end = nullptr;
@@ -64,6 +85,8 @@ bool number(const char* text, double& value)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--read-back")
+        return ReadBack(argc, argv);
     AcquisitionHarness::Options options;
     options.out = ".";
     bool untilSignal = false;
