@@ -236,6 +236,11 @@ void SoakGroupFiles::CheckEveryRecordingHasOne(const std::set<fs::path>& named)
         // A recording whose heads did not fit (a full disk at a restart) was never made.
         if (!fs::exists(recording) && inputs_.deleted.count(recording) == 0)
             continue;
+        // SIGKILL between a restart's data file and its group file leaves the group file unmade.
+        if (SoakCheck::KilledWhileWritten(recording, inputs_)) {
+            notes_.push_back(recording.filename().string() + " (left by a killed program): no group file names it");
+            continue;
+        }
         failures_.push_back(recording.filename().string() + ": no group file names it, and its program (" +
                             inputs_.programs[made.program].role + ") told no failure of its group file");
     }
