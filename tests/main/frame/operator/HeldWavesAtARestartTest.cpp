@@ -4,6 +4,7 @@
 // not written. A restart whose waveform head found no room records its data alone: the
 // waveforms it does not hold are told, and those of the hits its next restart carries go into
 // that restart's waveform file. Every waveform the modules sent is in a file or told, once.
+#include "HeadLengths.h"
 #include "OperatorTest.h"
 #include "tests/main/frame/HeldPrompt.h"
 #include "tests/support/FullDisk.h"
@@ -93,29 +94,7 @@ protected:
         return n;
     }
 
-    static std::uint64_t DataHeadLength(const fs::path& path)
-    {
-        BinaryFile file(path, BinaryFile::Mode::Read);
-        plat::ScriptedPrompt quiet;
-        CMsgMan messages(sorvikStrings(), &quiet);
-        const CFileHeaderChecker checker(messages);
-        CFileHeadReader::DataFileHead head;
-        if (CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr) != CFileHeadReader::Result::Ok)
-            return 0;
-        return head.firstRecord;
-    }
 
-    static std::uint64_t OscHeadLength(const fs::path& path)
-    {
-        BinaryFile file(path, BinaryFile::Mode::Read);
-        plat::ScriptedPrompt quiet;
-        CMsgMan messages(sorvikStrings(), &quiet);
-        const CFileHeaderChecker checker(messages);
-        CFileHeadReader::OscFileHead head;
-        if (CFileHeadReader::ReadOscFileHead(file, checker, head) != CFileHeadReader::Result::Ok)
-            return 0;
-        return head.firstWave;
-    }
 
     // New Measurement into Tank#05 with its waveform file, restarting at the pulse limit, every
     // waveform of channel 1 recorded: Start, OSC Start, OSC Record.

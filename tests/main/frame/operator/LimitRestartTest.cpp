@@ -4,6 +4,7 @@
 // waveform goes with its hit: the one that follows the limit's last hit into the limit's
 // waveform file, those of the hits after the limit into the next one.
 #include "tests/support/TickBox.h"
+#include "HeadLengths.h"
 #include "OperatorTest.h"
 #include "tests/main/frame/HeldPrompt.h"
 #include "tests/support/FullDisk.h"
@@ -384,18 +385,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
     }
 
-    // The length of a closed data file's head: the offset of its first record.
-    static std::uint64_t DataHeadLength(const fs::path& path)
-    {
-        BinaryFile file(path, BinaryFile::Mode::Read);
-        plat::ScriptedPrompt quiet;
-        CMsgMan messages(sorvikStrings(), &quiet);
-        const CFileHeaderChecker checker(messages);
-        CFileHeadReader::DataFileHead head;
-        if (CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr) != CFileHeadReader::Result::Ok)
-            return 0;
-        return head.firstRecord;
-    }
 
     static std::string DataNameOf(const TAG_MEAS_HEADER& header)
     {
