@@ -1,6 +1,7 @@
 #include "kernel/managers/KernelHardware.h"
 
 #include "common/CfgText.h"
+#include "common/CfgTextRoom.h"
 #include "kernel/config/CConfigMan.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/hardware/IGatewayRequests.h"
@@ -298,10 +299,11 @@ void KernelHardware::OpenReport(std::uint32_t eventStringId)
         m_report.OpenReport(eventStringId, settings, m_kernel.GetConfigMan()->GetPath(),
                             m_kernel.CurrentFolder());
     if (defaulted && !used.empty()) {
-        // The default path chosen here becomes the setting; the field always ends in a zero.
-        // A refused path stays as the operator typed it, and is refused again each time.
-        const std::u16string text = plat::toUtf16(used.string());
-        WriteCfgText(text.c_str(), system.reportPath, sizeof system.reportPath);
-        system.reportPath[sizeof system.reportPath - 1] = 0;
+        // The default path chosen here becomes the setting when the field holds it whole: a
+        // cut one would name another file (refused at the next start) in the setting and in
+        // every image saved with it, a configuration's or a recording's. The field left empty
+        // means the same default. A refused path stays as the operator typed it, and is
+        // refused again each time.
+        CfgTextRoom::WriteWhole(used.string(), system.reportPath, sizeof system.reportPath);
     }
 }

@@ -27,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +97,28 @@ std::map<std::string, std::vector<char>> FolderBytes(const fs::path& folder)
         for (const auto& entry : fs::directory_iterator(folder))
             files[entry.path().filename().string()] = Bytes(entry.path());
     return files;
+}
+
+// Whether the bytes hold the start of `path` (past `from`'s length and twenty characters more)
+// without the rest of it after, in either form a head's text field keeps a path: the code
+// page's bytes (ASCII here) or UTF-16. A name cut to a field's room names another file.
+bool HoldsItCutShort(const std::vector<char>& bytes, const fs::path& path, const fs::path& from)
+{
+    const std::u16string wide = path.u16string();
+    std::string utf16;
+    for (char16_t c : wide) {
+        utf16 += char(c & 0xFF);
+        utf16 += char(c >> 8);
+    }
+    const std::size_t start = from.u16string().size() + 20;
+    const std::string text(bytes.begin(), bytes.end());
+    for (const auto& [form, width] : {std::pair{path.string(), std::size_t(1)}, std::pair{utf16, std::size_t(2)}}) {
+        const std::string piece = form.substr(0, start * width);
+        for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            if (text.compare(at, form.size(), form) != 0)
+                return true;
+    }
+    return false;
 }
 
 // One line on the error output, and nothing on the standard output.
@@ -180,6 +203,9 @@ TEST_F(LocateFileTest, OutputFoldersAsPeopleTypeThemHoldEachGroupsFileUnderItsNa
         for (const LocateFile::Group& g : report.groups) {
             EXPECT_EQ(g.file, c.out / (g.name + ".qrd")) << c.kind;
             EXPECT_EQ(LocatedHits(g.file), 2 * g.eventsLocated) << c.kind << " " << g.name;
+            // The image in its head names the program's report beside the files it writes,
+            // whole or not at all (the default then), never as a path cut to the field.
+            EXPECT_FALSE(HoldsItCutShort(Bytes(g.file), c.out / "report.txt", root)) << c.kind << " " << g.name;
             hits += g.hitsRead;
         }
         EXPECT_EQ(hits, hitsWritten) << c.kind;
