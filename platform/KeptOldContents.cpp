@@ -235,6 +235,12 @@ void KeptOldContents::Remove()
     note_.reset();
 }
 
+void KeptOldContents::Copied()
+{
+    if (note_)
+        note_->Copied();
+}
+
 void KeptOldContents::Whole()
 {
     if (note_)
@@ -253,6 +259,8 @@ bool KeptOldContents::PutBack(int fd)
 {
     if (!note_)
         return false;
+    // The file is cut again until the old contents are back in it.
+    note_->Copying();
     const int copy = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (copy < 0)
         return false;

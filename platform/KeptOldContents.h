@@ -30,6 +30,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // The new contents are copied whole over the file, which is yet to reach the disk: were
+    // the program killed from now on, the next start in the same boot would clear the copy
+    // silently (the system puts the file on the disk all the same).
+    void Copied();
     // The file holds its new contents whole: were the program killed from now on, the next
     // start would clear the copy silently.
     void Whole();

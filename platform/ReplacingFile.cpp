@@ -350,6 +350,12 @@ void ReplacingFile::commitInPlace()
     });
     if (error == 0 && ::ftruncate(inPlace_.fd_, static_cast<off_t>(size)) != 0)
         error = errno;
+    // The file holds the new contents whole from here, as the system sees it: a program
+    // killed while the disk takes them leaves it whole, and its next start must not say cut.
+    if (error == 0) {
+        kept.Copied();
+        Reached(Step::syncingInPlace);
+    }
     if (error == 0 && ::fsync(inPlace_.fd_) != 0)
         error = errno;
     if (error != 0) {

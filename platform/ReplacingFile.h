@@ -22,9 +22,11 @@
 // fails with the file as it was. The copy itself is never cut by the session's end (it holds
 // SessionEnd while it runs). Killed during it, the program leaves the file cut, but its old
 // contents whole where a note says, and the next start tells the operator (UnfinishedSaves);
-// killed before the copy began or once the file was whole, it leaves the file whole, and the
-// next start clears the copy of the old contents without a word (killed in the instant
-// between the copy's end and its note saying so, the whole file is told as cut).
+// killed before the copy began or once the file was whole (while the disk takes the new
+// contents too: the system writes them on), it leaves the file whole, and the next start clears
+// the copy of the old contents without a word. Killed in the instant between the copy's last
+// write and its note saying so, the whole file is told as cut; should the system itself go down
+// before the disk holds the new contents, the next start tells the file as cut too.
 //
 // Every error is a FileError that names the target, as the operator named it (and, as its
 // place, a folder other than the target's that lacked room); the caller reports it once. A
@@ -72,6 +74,7 @@ public:
         written,          // a write into a save's new contents
         oldContentsKept,  // in place: the old contents are kept, the file not yet touched
         copyingInPlace,   // in place: a part of the new contents is copied over the old ones
+        syncingInPlace,   // in place: the new contents are copied whole, the disk yet to take them
         copiedInPlace,    // in place: the file holds the new contents whole
     };
     using StepHook = void (*)(Step);

@@ -15,12 +15,26 @@
 
 namespace {
 
-// The note: its state first, rewritten in place once the file is whole, then the two paths;
-// each ends with a zero byte, which no path holds.
+// The note: its state first, rewritten in place as the save goes on, then the two paths and
+// the boot the note was written in; each ends with a zero byte, which no path holds. Notes
+// without the boot (written before it was kept) are read as well.
 constexpr char kCopying[] = "copying";
+// The file holds its new contents whole as the running system sees it, and waits for them to
+// reach the disk: only a crash of the system itself can still undo that.
+constexpr char kCopied[] = "copied.";
 constexpr char kWhole[] = "whole..";
-static_assert(sizeof kCopying == sizeof kWhole);
+static_assert(sizeof kCopying == sizeof kWhole && sizeof kCopied == sizeof kWhole);
 constexpr const char* kNoteEnding = ".note";
+
+// The boot the system runs in: what a killed program wrote stays in the system's cache
+// until it reaches the disk, as long as the system does not go down. Empty where unknown.
+std::string CurrentBoot()
+{
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    std::getline(file, boot);
+    return boot;
+}
 
 bool LockNote(int fd)
 {
@@ -100,17 +114,25 @@ struct ParsedNote {
 
 bool ParseNote(const std::string& bytes, ParsedNote& note)
 {
-    const std::size_t state = bytes.find('\0');
-    const std::size_t file = state == std::string::npos ? state : bytes.find('\0', state + 1);
-    const std::size_t old = file == std::string::npos ? file : bytes.find('\0', file + 1);
-    if (old == std::string::npos || old + 1 != bytes.size())
+    std::vector<std::string> fields;
+    for (std::size_t from = 0; from < bytes.size() && fields.size() <= 4;) {
+        const std::size_t end = bytes.find('\0', from);
+        if (end == std::string::npos)
+            return false;
+        fields.push_back(bytes.substr(from, end - from));
+        from = end + 1;
+    }
+    if (fields.size() != 3 && fields.size() != 4)
         return false;
-    const std::string word = bytes.substr(0, state);
-    if (word != kCopying && word != kWhole)
+    const std::string& word = fields[0];
+    if (word != kCopying && word != kCopied && word != kWhole)
         return false;
-    note.whole = word == kWhole;
-    note.file = bytes.substr(state + 1, file - state - 1);
-    note.oldContents = bytes.substr(file + 1, old - file - 1);
+    // Copied whole in this very boot: the system still holds what the program wrote, and
+    // puts it on the disk, though the program was killed while it waited for that.
+    const std::string boot = CurrentBoot();
+    note.whole = word == kWhole || (word == kCopied && fields.size() == 4 && !boot.empty() && fields[3] == boot);
+    note.file = fields[1];
+    note.oldContents = fields[2];
     return !note.file.empty() && !note.oldContents.empty();
 }
 
@@ -178,7 +200,7 @@ UnfinishedSaves::Note::Note(const std::filesystem::path& file, const std::filesy
     if (fd_ >= 0) {
         LockNote(fd_);
         std::string bytes(kCopying, sizeof kCopying);
-        bytes += file.string() + '\0' + oldContents.string() + '\0';
+        bytes += file.string() + '\0' + oldContents.string() + '\0' + CurrentBoot() + '\0';
         if (WriteNote(fd_, bytes) && ::fsync(fd_) == 0) {
             SyncNotesFolder(folder);
             return;
@@ -211,4 +233,16 @@ void UnfinishedSaves::Note::Whole()
 {
     if (fd_ >= 0)
         [[maybe_unused]] const ssize_t n = ::pwrite(fd_, kWhole, sizeof kWhole - 1, 0);
+}
+
+void UnfinishedSaves::Note::Copied()
+{
+    if (fd_ >= 0)
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd_, kCopied, sizeof kCopied - 1, 0);
+}
+
+void UnfinishedSaves::Note::Copying()
+{
+    if (fd_ >= 0)
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd_, kCopying, sizeof kCopying - 1, 0);
 }

@@ -36,6 +36,12 @@ public:
         // The file holds its new contents whole: the copy of the old ones is no longer needed,
         // even should the program be killed before it goes.
         void Whole();
+        // The new contents are copied whole over the file and wait to reach the disk: killed
+        // now, the program leaves a whole file unless the system itself goes down before the
+        // disk has them (the next start in the same boot clears the copy without a word).
+        void Copied();
+        // The copy over the file is under way again (the old contents going back into it).
+        void Copying();
         // The save ends leaving the file cut: the note stays for the next start, which tells
         // it once this program is gone.
         void Leave();

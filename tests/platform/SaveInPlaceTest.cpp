@@ -74,8 +74,8 @@ void KillAtStep(ReplacingFile::Step step)
 
 // A program killed at each step of a save in place over a file with a second name: before
 // the copy the file is untouched; during it the file is cut, and its old contents are kept
-// whole beside it, which the next start tells once; once the file is whole nothing is told
-// and nothing is left beside it.
+// whole beside it, which the next start tells once; once the file is whole, already while the
+// disk takes it, nothing is told and nothing is left beside it.
 TEST(SaveInPlace, AProgramKilledDuringTheCopyLeavesTheOldContentsWhereTheNextStartTells)
 {
     struct Case {
@@ -87,6 +87,7 @@ TEST(SaveInPlace, AProgramKilledDuringTheCopyLeavesTheOldContentsWhereTheNextSta
     const Case cases[] = {
         {ReplacingFile::Step::oldContentsKept, "before the copy", false, false},
         {ReplacingFile::Step::copyingInPlace, "during the copy", true, false},
+        {ReplacingFile::Step::syncingInPlace, "while the disk takes the whole file", false, true},
         {ReplacingFile::Step::copiedInPlace, "once the file is whole", false, true},
     };
     const std::vector<std::uint8_t> image = Image(3 << 20);
