@@ -67,14 +67,9 @@ std::string Contents(const fs::path& file)
 
 SoakGroupFiles::SoakGroupFiles(const SoakCheck::Inputs& inputs, const std::vector<SoakTold>& told,
                                std::set<fs::path> shortRecordings)
-    : inputs_(inputs), told_(told), short_(std::move(shortRecordings)), groupName_(inputs.locatedFile.filename().string())
+    : inputs_(inputs), told_(told), recordings_(SoakGroupFailures::Recordings(told)),
+      groupFailures_(told, inputs.locatedFile.filename().string()), short_(std::move(shortRecordings))
 {
-    for (std::size_t p = 0; p < told_.size(); ++p) {
-        const auto& made = told_[p].recordings;
-        for (std::size_t r = 0; r < made.size(); ++r)
-            recordings_[made[r].file] = {p, made[r].ms,
-                                         r + 1 < made.size() ? made[r + 1].ms : std::numeric_limits<std::int64_t>::max()};
-    }
 }
 
 void SoakGroupFiles::Check(SoakFigures& figures, std::vector<std::string>& failures, std::vector<std::string>& notes)
@@ -177,7 +172,7 @@ void SoakGroupFiles::Compare(const fs::path& group, const fs::path& recording)
     // the earlier of those ends, less a second for the events that straddle it.
     double until = kNoEnd;
     std::string upTo;
-    if (GroupFailed(recording)) {
+    if (groupFailures_.Failed(recording)) {
         until = LastHitTime(group) - 1.0;
         upTo = " (up to a second before its writing failed)";
     }
@@ -214,24 +209,10 @@ bool SoakGroupFiles::Short(const fs::path& recording) const
     return false;
 }
 
-bool SoakGroupFiles::GroupFailed(const fs::path& recording) const
-{
-    const auto made = recordings_.find(recording);
-    const std::string file = recording.filename().string();
-    for (std::size_t p = 0; p < told_.size(); ++p) {
-        if (made != recordings_.end() && made->second.program != p)
-            continue;
-        for (const SoakTold::Box& box : told_[p].boxes)
-            if (box.recording == file && box.text.find(groupName_) != std::string::npos)
-                return true;
-    }
-    return false;
-}
-
 void SoakGroupFiles::CheckEveryRecordingHasOne(const std::set<fs::path>& named)
 {
     for (const auto& [recording, made] : recordings_) {
-        if (!inputs_.programs[made.program].located || named.count(recording) != 0 || GroupFailed(recording))
+        if (!inputs_.programs[made.program].located || named.count(recording) != 0 || groupFailures_.Failed(recording))
             continue;
         // A recording whose heads did not fit (a full disk at a restart) was never made.
         if (!fs::exists(recording) && inputs_.deleted.count(recording) == 0)

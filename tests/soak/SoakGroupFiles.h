@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SoakCheck.h"
+#include "SoakGroupFailures.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,11 +23,6 @@ public:
     void Check(SoakFigures& figures, std::vector<std::string>& failures, std::vector<std::string>& notes);
 
 private:
-    struct Recording {
-        std::size_t program = 0;
-        std::int64_t fromMs = 0, toMs = 0; // while the program recorded into it
-    };
-
     std::vector<std::filesystem::path> GroupFiles() const;
     // The recording the file names, once it has been checked.
     std::optional<std::filesystem::path> CheckOne(const std::filesystem::path& group);
@@ -34,15 +30,13 @@ private:
     // The recording misses hits sent while it recorded, or the program told of hits not
     // written then.
     bool Short(const std::filesystem::path& recording) const;
-    // The program told that the group file failed while it recorded into the recording.
-    bool GroupFailed(const std::filesystem::path& recording) const;
     void CheckEveryRecordingHasOne(const std::set<std::filesystem::path>& named);
 
     const SoakCheck::Inputs& inputs_;
     const std::vector<SoakTold>& told_;
-    std::map<std::filesystem::path, Recording> recordings_;
+    std::map<std::filesystem::path, SoakGroupFailures::Recording> recordings_;
+    SoakGroupFailures groupFailures_; // the program told that the group file of a recording failed
     std::set<std::filesystem::path> short_;
-    std::string groupName_;
     std::uint64_t compared_ = 0;
     std::vector<std::string> failures_;
     std::vector<std::string> notes_;

@@ -12,6 +12,7 @@ SoakTold SoakTold::Read(const std::filesystem::path& log)
     static const std::regex stop(R"(^notice: stop, reason (-?\d+))");
     static const std::regex recording(R"(^recording: (.*)$)");
     static const std::regex box(R"(^box \((.*?)\)(: | stays up))");
+    static const std::regex fileError(R"(^console: Error accessing file (.*?)\s*$)");
     SoakTold told;
     std::ifstream in(log);
     std::smatch m, w;
@@ -30,6 +31,8 @@ SoakTold SoakTold::Read(const std::filesystem::path& log)
             told.stops.push_back({ms, std::stoi(w[1].str())});
         else if (std::regex_search(text, w, recording))
             told.recordings.push_back({ms, w[1].str()});
+        else if (std::regex_search(text, w, fileError))
+            told.fileErrors.push_back({ms, w[1].str()});
         else if (std::regex_search(text, w, box))
             told.boxes.push_back({ms, w[1].str(), text});
         else if (const std::size_t at = text.find("FAULT: "); at != std::string::npos)
