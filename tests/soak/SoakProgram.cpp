@@ -126,7 +126,11 @@ int SoakProgram::Run()
     notices_.reset();
     CopyConsole();
     Log("program " + options_.role + " ends with " + std::to_string(code));
+    // The program's end takes its windows down and serves events meanwhile (its threads'
+    // stops): a step's timer that fires then finds no window to look at.
     program_ = nullptr;
+    host_ = nullptr;
+    frame_ = nullptr;
     return code;
 }
 
@@ -499,7 +503,7 @@ void SoakProgram::Finish()
     frame_->close();
     if (++finishTries_ < kFinishTries)
         QTimer::singleShot(3000, this, [this] {
-            if (frame_ != nullptr && frame_->isVisible()) {
+            if (program_ != nullptr && frame_ != nullptr && frame_->isVisible()) {
                 Log("the main window is still open: Stop and Exit again");
                 Finish();
             }
