@@ -154,11 +154,21 @@ std::vector<TAG_EV_DATA_OUT> MeasurementLimits::EndSeries()
     // Without the file they came after, the records held for the restart are given up: the
     // modules' stop told its losses before, so these are told here, or never.
     const bool givenUp = restart_.Holding() && dm_.stream_.File() == nullptr;
+    // The hits told are those the stream let go of here, record for record: a hit the data
+    // thread wrote just before a limit that a start acted on may still be counted among the
+    // carried ones, and would be told twice.
+    const std::uint64_t droppedBefore = dm_.stream_.HitsDropped();
     const LimitRestart::Carry kept = restart_.EndAtStop(&failure, &failed);
     if (failed)
         dm_.reportFlushFailure(failure);
-    if (givenUp && kept.hits != 0)
-        dm_.logText(plat::format(datamanStrings().get(dataman_ids::HELD_HITS_NOT_WRITTEN), std::to_string(kept.hits)));
+    const std::uint64_t dropped = dm_.stream_.HitsDropped() - droppedBefore;
+    if (givenUp && dropped != 0)
+        dm_.logText(plat::format(datamanStrings().get(dataman_ids::HELD_HITS_NOT_WRITTEN), std::to_string(dropped)));
+    // Otherwise the file under way takes them after all, unless it failed before (a full disk,
+    // a file deleted under the recording): the stop told its losses until then, and these
+    // come after it.
+    else if (dropped != 0)
+        dm_.tellNotWrittenSince(droppedBefore);
     // The records after the limit are this measurement's after all: counted with it.
     dm_.hitsWritten_ += kept.hits;
     dm_.countsWritten_ += kept.counts;

@@ -390,8 +390,12 @@ void FrameMeasurement::CloseOnExit()
     }
     // A limit's restart whose files wait for modules that never came back holds the hits
     // after its limit: they are given up, and told, before the files go. The restart is then
-    // over: a start the modules' login still brings starts nothing without its files.
-    if (m_files.restart.Abandon())
+    // over: a start the modules' login still brings starts nothing without its files. The
+    // kernel holds them as well when the session ends as a limit falls, before its restart's
+    // notice has come here: once the stop above has ended, the series ends there all the same.
+    // (A stop still under way, the session's end served inside its wait, tells its own losses
+    // when it ends, and the restart it belongs to gives the held hits up after it.)
+    if (m_files.restart.Abandon() || m_kernel.GetSystemState() == 0)
         EndSeriesOfData();
     m_files.CloseEmptyFiles();
 }
