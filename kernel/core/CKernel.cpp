@@ -266,10 +266,16 @@ void CKernel::N_RepeatSystem(int reason)
     // operator's Stop may come meanwhile and end the series, the hits after the limit then
     // being this measurement's too.
     const auto repeat = [this, reason] {
+        const std::uint64_t run = hardware_ ? hardware_->RunsStarted() : 0;
         if (dataMan_)
             dataMan_->EndCycleAtStop();
         if (hardware_)
             hardware_->StopSystem();
+        // The operator's New Measurement, answered while the stop waited for the modules' last
+        // records, started the next measurement meanwhile: it took over what the limit held,
+        // and is not this restart's to end.
+        if (hardware_ && hardware_->RunsStarted() != run)
+            return;
         if (dataMan_)
             dataMan_->OnStopDrained();
         Send(KN_REPEATSYSTEM, reason);

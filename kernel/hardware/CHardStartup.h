@@ -143,6 +143,9 @@ public:
     // The modules are being logged in for a measurement, whose start then follows by itself.
     // A lost link ends that login: the modules come back without it.
     bool IsStartUnderWay() const { return m_startUnderWay.load(); }
+    // How many times the modules were started (StartSystem): a stop that waited through a
+    // start sees it.
+    std::uint64_t RunsStarted() const { return m_runs.load(); }
     float ScaleStep() const { return m_scaleStep.load(); }
     CFilterBankFiles::Memory FilterMemory() const;
     // Whether a worker thread runs (tests wait for them to end).
@@ -153,7 +156,10 @@ private:
 
     // Until the data thread has decoded what the modules sent before their stop (bounded;
     // said in the log when it is not).
-    void waitForLastRecords();
+    void waitForLastRecords(std::uint64_t run);
+    // The stop itself of the modules' run `run`: the stops sent, the last records awaited, the
+    // system then stopped (unless the modules were started again meanwhile).
+    void stopModules(std::uint64_t run);
 
     using Query = std::pair<std::uint32_t, std::uint32_t>; // device identifier, query code
 
@@ -246,6 +252,9 @@ private:
     // A stop is under way (StopSystem), on whichever thread asked for it, and that thread.
     std::atomic<bool> m_stopping{false};
     std::atomic<std::thread::id> m_stoppingThread{};
+    // The modules' runs started so far (StartSystem), and the run the stop under way stops.
+    std::atomic<std::uint64_t> m_runs{0};
+    std::atomic<std::uint64_t> m_stoppingRun{0};
     // The operator granted the power of this start: boards that ask later are switched on.
     std::atomic<bool> m_powerGranted{false};
     std::atomic<bool> m_progressOpen{false};

@@ -219,6 +219,7 @@ void CHardStartup::StartSystem()
     // The modules send from the start command on, and the decoder drops every hit while the
     // system counts as stopped: the first milliseconds of the measurement were lost.
     m_model.SetRunning(true, false);
+    ++m_runs;
     m_device.Pelkor_Start(0);
     const auto topology = m_model.Topology();
     if (!topology->channels.empty() && topology->channels.front()->Cur().boardKind >= 2) {
@@ -237,19 +238,26 @@ void CHardStartup::StopSystem()
 {
     if (!m_model.IsRunning())
         return;
+    const std::uint64_t run = m_runs.load();
     // A limit reached on the data thread and the operator's Stop can come at the same moment,
     // and the system counts as running until the stop has drained: one of them stops the
     // modules and reports it, the other finds the stop under way and leaves it. Unless that
     // stop is this thread's own, serving events while it waits for the data thread, and this
     // one came from them (the operator's Stop pressed as a limit's restart stops the modules):
     // its caller closes the files when it returns, so it too waits until the modules' last
-    // records are in them.
+    // records are in them. The operator's New Measurement answered there may have started the
+    // modules again since, into its next files: those heard no stop yet, and are stopped here.
     if (m_stopping.exchange(true)) {
-        if (m_stoppingThread.load() == std::this_thread::get_id())
-            waitForLastRecords();
+        if (m_stoppingThread.load() != std::this_thread::get_id())
+            return;
+        if (m_stoppingRun.exchange(run) == run)
+            waitForLastRecords(run);
+        else
+            stopModules(run);
         return;
     }
     m_stoppingThread = std::this_thread::get_id();
+    m_stoppingRun = run;
     struct EndOfStop {
         std::atomic<bool>& stopping;
         std::atomic<std::thread::id>& thread;
@@ -259,6 +267,11 @@ void CHardStartup::StopSystem()
             stopping = false;
         }
     } endOfStop{m_stopping, m_stoppingThread};
+    stopModules(run);
+}
+
+void CHardStartup::stopModules(std::uint64_t run)
+{
     m_model.SetStopTime(static_cast<std::int64_t>(std::time(nullptr)));
     for (const auto topology = m_model.Topology(); const auto& channel : topology->channels) {
         m_device.Pelkor_Stop(channel->DeviceId());
@@ -266,7 +279,11 @@ void CHardStartup::StopSystem()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_device.Pelkor_Stop(0);
-    waitForLastRecords();
+    waitForLastRecords(run);
+    // The modules were started again while this stop waited (New Measurement answered then):
+    // the measurement running now is not this stop's, and ends with a stop of its own.
+    if (m_runs.load() != run)
+        return;
     // The measurement's last hits are all in: its last cycle is located while the system still runs.
     m_host.OnStopDrained();
     m_host.ChangeTray(0);
@@ -285,10 +302,11 @@ void CHardStartup::StopSystem()
 }
 
 // Hits the modules sent before they stopped belong to the measurement, but the decoder drops
-// whatever it meets once the system is stopped: the data thread takes them first.
-void CHardStartup::waitForLastRecords()
+// whatever it meets once the system is stopped: the data thread takes them first. What the
+// modules started again meanwhile send is the next measurement's, and keeps it busy: no loss.
+void CHardStartup::waitForLastRecords(std::uint64_t run)
 {
-    if (!m_host.WaitDataDrained(kStopDrainMs))
+    if (!m_host.WaitDataDrained(kStopDrainMs) && m_runs.load() == run)
         m_host.Log("The data thread did not decode the last records within " + std::to_string(kStopDrainMs / 1000) +
                    " s of the stop; records still queued are lost.");
 }

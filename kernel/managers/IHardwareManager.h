@@ -50,6 +50,8 @@ public:
     virtual int IsEnableLogin(int) const { return 0; }
     // A measurement's login is under way, its start to follow by itself.
     virtual bool IsStartUnderWay() const { return false; }
+    // How many times the modules were started: a stop that waited through a start sees it.
+    virtual std::uint64_t RunsStarted() const { return 0; }
     // The averaging interval the modules are started with (µs).
     virtual void SetUpperLimitTime(std::uint32_t) {}
 };

@@ -103,6 +103,7 @@ void KernelHardware::PutTuningMode(int mode) { m_startup->PutTuningMode(mode); }
 void KernelHardware::Relogin() { m_startup->ReloginDevices(0, 0, 0); }
 int KernelHardware::IsEnableLogin(int relogin) const { return m_startup->IsEnableLogin(relogin); }
 bool KernelHardware::IsStartUnderWay() const { return m_startup->IsStartUnderWay(); }
+std::uint64_t KernelHardware::RunsStarted() const { return m_startup->RunsStarted(); }
 void KernelHardware::SetUpperLimitTime(std::uint32_t intervalUs) { m_startup->SetUpperLimitTime(intervalUs); }
 
 // --- IDeviceRecordSink ----------------------------------------------------------------------

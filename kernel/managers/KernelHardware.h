@@ -53,6 +53,7 @@ public:
     void Relogin() override;
     int IsEnableLogin(int relogin) const override;
     bool IsStartUnderWay() const override;
+    std::uint64_t RunsStarted() const override;
     void SetUpperLimitTime(std::uint32_t intervalUs) override;
     bool IsAutoSaveCfg() const override;
     void SaveConfigBlocks() override;

@@ -786,8 +786,9 @@ protected:
     // it waits for the data thread to decode what they sent: the command is pressed there, the
     // measurement still counting as running. The click is an event of its own, as the
     // operator's is, not run inside the delivery of whatever event came first (which may be a
-    // send the data thread waits on).
-    void PressAsTheRestartStopsTheModules(int command, const Limit& limit)
+    // send the data thread waits on). Several commands are pressed one after the other there,
+    // each once the one before has returned.
+    void PressAsTheRestartStopsTheModules(std::vector<int> commands, const Limit& limit)
     {
         CKernel& kernel = program->Kernel();
         std::atomic<bool> restartStopsTheModules{false};
@@ -802,7 +803,8 @@ protected:
                             [&] {
                                 QTimer::singleShot(0, frame, [&] {
                                     runningAtThePress = kernel.GetSystemState() == 1u;
-                                    Trigger(command);
+                                    for (const int command : commands)
+                                        Trigger(command);
                                     pressed = true;
                                 });
                             });
@@ -821,6 +823,24 @@ protected:
         emulator->journal().setObserver({});
         ASSERT_TRUE(done) << Questions() << KernelConsole(kernel);
         EXPECT_TRUE(runningAtThePress) << "pressed after the restart's stop had ended";
+    }
+
+    // Whether the modules acquire after the last command they heard: a start of acquisition
+    // (to every device, or to a module) with no stop to every device after it.
+    bool ModulesLeftAcquiring() const
+    {
+        constexpr std::uint32_t kStart = 20, kStop = 21;
+        bool acquiring = false;
+        for (const emu::JournalEntry& entry : emulator->journal().entries()) {
+            if (!entry.command || entry.command->type != emu::DecodedCommand::kDevice)
+                continue;
+            const emu::DecodedCommand& c = *entry.command;
+            if (c.code() == kStart && (c.index == 0 || c.value != 0))
+                acquiring = true;
+            else if (c.code() == kStop && c.index == 0)
+                acquiring = false;
+        }
+        return acquiring;
     }
 
     // The operator presses a command at a given moment: at the first event the program handles
@@ -870,7 +890,7 @@ TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOn
         qApp->removeEventFilter(&stopper);
         ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
     } else if (GetParam() == StopMoment::PressedAsTheRestartStopsTheModules) {
-        ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules(main_cmd::Stop, limit));
+        ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules({main_cmd::Stop}, limit));
     } else if (GetParam() == StopMoment::PressedWhileTheNextFilesWait) {
         held.Add({"Are you sure you want to stop system work?", {}, [] { return true; }, plat::IDYES, 60000});
         SendHits(1, 1500);
@@ -930,7 +950,7 @@ TEST_F(CommandAtARestartTest, ANewMeasurementPressedAsTheRestartStopsTheModulesT
     ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
     held.Add({"Are you sure you want to stop system work and start new measurement?", {}, [] { return true; },
               plat::IDYES, 60000});
-    ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules(main_cmd::NewMeasurement, limit));
+    ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules({main_cmd::NewMeasurement}, limit));
     // The modules send nothing more once started again: the next files take the burst alone.
     emulator->stopHits();
     ASSERT_TRUE(QTest::qWaitFor([&] { return DataNameInHeader() == Numbered(6, "qrd") && kernel.GetSystemState() == 1u; },
@@ -941,6 +961,32 @@ TEST_F(CommandAtARestartTest, ANewMeasurementPressedAsTheRestartStopsTheModulesT
     EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() + limit.pulses == emulator->hitsSent(); }, 10000))
         << kernel.H_GetSumEvents() << " + " << limit.pulses << " hits recorded of " << emulator->hitsSent() << " sent";
     Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    EXPECT_EQ(kernel.GetDataManPtr()->HitsNotWritten(), 0u);
+    CheckFiles({5, 6}, limit, true);
+}
+
+// New Measurement answered Yes as a limit's restart stops the modules, then Stop answered Yes
+// while the next files wait for the modules, both while that stop still waits for the data
+// thread to decode what the modules sent. The New Measurement's files start (their modules
+// started inside that wait) and the Stop ends them: the modules hear a stop after that start
+// and send nothing more, the system is stopped, and every hit sent is in one of the two files.
+TEST_F(CommandAtARestartTest, AStopAfterANewMeasurementPressedAsTheRestartStopsTheModulesStopsTheNextOne)
+{
+    const Limit limit{false, 5000};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    held.Add({"Are you sure you want to stop system work and start new measurement?", {}, [] { return true; },
+              plat::IDYES, 60000});
+    held.Add({"Are you sure you want to stop system work?", {}, [] { return true; }, plat::IDYES, 60000});
+    ASSERT_NO_FATAL_FAILURE(PressAsTheRestartStopsTheModules({main_cmd::NewMeasurement, main_cmd::Stop}, limit));
+    ASSERT_NO_FATAL_FAILURE(ServePosted());
+    EXPECT_EQ(kernel.GetSystemState(), 0u) << "the Stop did not stop";
+    EXPECT_FALSE(ModulesLeftAcquiring()) << "the modules started for the next files heard no stop\n"
+                                         << KernelConsole(kernel);
+    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(ServePosted());
     ASSERT_EQ(kernel.GetSystemState(), 0u);
     ASSERT_NE(kernel.GetDataManPtr(), nullptr);
     EXPECT_EQ(kernel.GetDataManPtr()->HitsNotWritten(), 0u);
