@@ -108,6 +108,14 @@ std::optional<std::filesystem::path> ConfigCommands::AskSaveTarget(const std::fi
         if (!chosen)
             return std::nullopt;
         const std::string shown = plat::toUtf8(chosen->u16string());
+        // The configuration saved becomes the one in use, which the heads of the files
+        // recorded next name, a restart's without a dialog: a name they cannot hold whole is
+        // refused before anything changes, as New Measurement refuses it.
+        if (const std::string tooLong = TooLongQuestion(shown); !tooLong.empty()) {
+            if (m_messages.YesNoMsg(tooLong) == 0)
+                return std::nullopt;
+            continue;
+        }
         std::error_code ec;
         if (std::filesystem::exists(*chosen, ec) &&
             m_messages.YesNoMsg(plat::format(m_strings.get(kOverwriteText), shown)) == 0)
@@ -130,6 +138,15 @@ std::string ConfigCommands::SaveQuestion(const std::string& shown, const FileErr
     if (error.cause() == FileError::fileNotFound || error.cause() == FileError::badPath || error.osError() == 0)
         return plat::format(m_strings.get(kInvalidPathText), shown);
     return plat::format(m_strings.get(kCannotSaveText), shown, std::string(std::strerror(error.osError())));
+}
+
+std::string ConfigCommands::TooLongQuestion(const std::string& shown) const
+{
+    const CfgTextRoom room = CfgTextRoom::For(shown, kPathField);
+    if (room.fits())
+        return {};
+    return plat::format(m_strings.get(room.wide ? kConfigPathTooLongWideText : kConfigPathTooLongText), shown,
+                        static_cast<int>(room.length), static_cast<int>(room.capacity));
 }
 
 void ConfigCommands::OnSaveConfig()

@@ -29,6 +29,11 @@ public:
     // "File %s cannot be saved: %s.\nChange it?" with the system's words for what stands in
     // the way (a read-only file system, no permission).
     static constexpr std::uint32_t kCannotSaveText = 29036;
+    // "The configuration cannot be saved as %s: its path has %d characters, and a
+    // measurement file's header, which names the configuration in use, holds at most %d.
+    // \nChange it?" and the same for a path with letters outside the code page.
+    static constexpr std::uint32_t kConfigPathTooLongText = 29041;
+    static constexpr std::uint32_t kConfigPathTooLongWideText = 29042;
 
     ConfigCommands(IFrameKernel& kernel, GraphWindowList& windows, DesktopState& desktop, TAG_MEAS_HEADER& header,
                    const CMsgMan& messages, const plat::StringTable& strings, IConfigCommandHost& host);
@@ -49,6 +54,8 @@ private:
     std::optional<std::filesystem::path> AskSaveTarget(const std::filesystem::path& proposed);
     // The question after a file that cannot be saved: why, and whether to choose another.
     std::string SaveQuestion(const std::string& shown, const FileError& error) const;
+    // The question after a name the measurement header cannot hold whole; empty when it fits.
+    std::string TooLongQuestion(const std::string& shown) const;
 
     IFrameKernel& m_kernel;
     GraphWindowList& m_windows;

@@ -12,6 +12,7 @@
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
+#include "kernel/config/CConfigMan.h"
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/datafiles/SorvikStrings.h"
@@ -296,9 +297,10 @@ TEST_F(PathsAsTypedTest, ANameTheHeaderCannotHoldIsRefusedInTheDialogWithTheLimi
     }
 }
 
-// The configuration in use, saved where its path is longer than the header's field: New
-// Measurement says so with the limit before anything records (the files' heads would name a
-// cut path); one the header holds is named whole in the data file's head.
+// The configuration in use, kept where its path is longer than the header's field: Save Config
+// refuses the name with the limit, and one put there otherwise and opened makes New
+// Measurement say so with the limit before anything records (the files' heads would name a cut
+// path); one the header holds is saved and named whole in the data file's head.
 TEST_F(PathsAsTypedTest, AConfigurationPathTheHeaderCannotHoldIsRefusedBeforeAnythingRecords)
 {
     const fs::path root = DataFolder().parent_path() / "cfg";
@@ -309,16 +311,29 @@ TEST_F(PathsAsTypedTest, AConfigurationPathTheHeaderCannotHoldIsRefusedBeforeAny
     } cases[] = {
         {"long ASCII, 300 characters", FolderOfLength(root, u"c", u'c', 300, "tank.cfg") / "tank.cfg", "at most 254."},
         {"letters outside ASCII, 140 characters",
-         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 140, "tank.cfg") / "tank.cfg",
+         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 140, "deck.cfg") / "deck.cfg",
          "at most 126 of a path with letters outside the code page."},
         {"letters outside ASCII, 120 characters",
          FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'y', 120, "tank.cfg") / "tank.cfg", ""},
     };
     for (const auto& c : cases) {
         fs::create_directories(c.config.parent_path());
-        ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::SaveConfig); })) << c.kind;
-        ASSERT_TRUE(fs::exists(c.config)) << c.kind << "\n" << Questions();
         const std::string shown = plat::toUtf8(c.config.u16string());
+        if (*c.limit != 0) {
+            const std::size_t before = prompt.count();
+            prompt.queueAnswer(plat::IDNO);  // change it: no
+            ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::SaveConfig); })) << c.kind;
+            EXPECT_TRUE(Told("The configuration cannot be saved as " + shown + ": its path has", before))
+                << c.kind << "\n" << Questions();
+            EXPECT_TRUE(Told(c.limit, before)) << c.kind << "\n" << Questions();
+            ASSERT_FALSE(fs::exists(c.config)) << c.kind;
+            fs::copy_file(program->Kernel().GetConfigMan()->GetPath(), c.config);
+            ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::OpenConfig); })) << c.kind;
+            ASSERT_EQ(program->Kernel().GetConfigMan()->GetPath(), c.config) << c.kind << "\n" << Questions();
+        } else {
+            ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::SaveConfig); })) << c.kind;
+            ASSERT_TRUE(fs::exists(c.config)) << c.kind << "\n" << Questions();
+        }
         const std::size_t asked = prompt.count();
         const bool refused = NewMeasurement(DataFolder(), "Tank");
         if (*c.limit == 0) {
@@ -341,6 +356,49 @@ TEST_F(PathsAsTypedTest, AConfigurationPathTheHeaderCannotHoldIsRefusedBeforeAny
         EXPECT_TRUE(FilesMade().empty()) << c.kind << "\n" << Listing(DataFolder());
         EXPECT_FALSE(Enabled(main_cmd::Start)) << c.kind;
     }
+}
+
+// Save Config while a measurement that restarts at its limits is paused, under paths the
+// header cannot hold: the save is refused with the limit before anything changes, and the
+// heads of the files the restarts make after Continue name the configuration in use whole.
+TEST_F(PathsAsTypedTest, SaveConfigWhileTheMeasurementIsPausedRefusesAPathTheHeaderCannotHold)
+{
+    const fs::path root = DataFolder().parent_path() / "cfg";
+    const struct {
+        const char* kind;
+        fs::path config;
+        const char* limit;
+    } cases[] = {
+        {"long ASCII, 300 characters", FolderOfLength(root, u"c", u'c', 300, "tank.cfg") / "tank.cfg", "at most 254."},
+        {"letters outside ASCII, 140 characters",
+         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 140, "tank.cfg") / "tank.cfg",
+         "at most 126 of a path with letters outside the code page."},
+    };
+    ASSERT_FALSE(NewMeasurement(DataFolder(), "Tank")) << Questions();
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    const std::string inUse = ReadCfgUtf8(header.cfgFileName, sizeof header.cfgFileName);
+    ASSERT_FALSE(inUse.empty());
+    ASSERT_NO_FATAL_FAILURE(StartRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 0; }, kTimeoutMs));
+    Trigger(main_cmd::Pause);
+    for (const auto& c : cases) {
+        fs::create_directories(c.config.parent_path());
+        const std::size_t asked = prompt.count();
+        prompt.queueAnswer(plat::IDNO);  // change it: no
+        ASSERT_TRUE(NameInFileDialogOf(c.config, [&] { Trigger(main_cmd::SaveConfig); })) << c.kind;
+        EXPECT_TRUE(Told("The configuration cannot be saved as " + plat::toUtf8(c.config.u16string()) +
+                             ": its path has",
+                         asked))
+            << c.kind << "\n" << Questions();
+        EXPECT_TRUE(Told(c.limit, asked)) << c.kind << "\n" << Questions();
+        EXPECT_FALSE(fs::exists(c.config)) << c.kind;
+        EXPECT_EQ(ReadCfgUtf8(header.cfgFileName, sizeof header.cfgFileName), inUse) << c.kind;
+    }
+    Trigger(main_cmd::Pause);  // Continue
+    ASSERT_NO_FATAL_FAILURE(TwoRestartsThenStop(DataFolder(), "Tank"));
+    for (const char* extension : {"qrd", "osc"})
+        for (const fs::path& file : Series(DataFolder(), "Tank", 2, extension))
+            EXPECT_EQ(HeadConfigName(file), inUse) << file;
 }
 
 // A file system that takes no file, and a folder the user may not write into: New Measurement
