@@ -29,6 +29,24 @@ HitGenerator::HitGenerator(const HitOptions& options, Clock::time_point start)
         for (auto& t : nextHit_)
             t = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
     }
+    // A quiet channel's next hit never falls due.
+    for (std::uint32_t c : options_.quietChannels)
+        if (c < options_.channels)
+            nextHit_[c] = Clock::time_point::max();
+}
+
+bool HitGenerator::quiet(std::uint32_t channel) const {
+    const auto& list = options_.quietChannels;
+    return std::find(list.begin(), list.end(), channel) != list.end();
+}
+
+std::optional<std::uint32_t> HitGenerator::nextInTurn() {
+    for (std::uint32_t tried = 0; tried < options_.channels; ++tried) {
+        const std::uint32_t channel = roundRobin_++ % options_.channels;
+        if (!quiet(channel))
+            return channel;
+    }
+    return std::nullopt;
 }
 
 std::uint16_t HitGenerator::groupOf(std::uint32_t channel) const {
@@ -164,9 +182,11 @@ std::size_t HitGenerator::generate(Clock::time_point now, std::size_t limit, std
         } else if (options_.ratePerChannel > 0) {
             channel = static_cast<std::uint32_t>(std::min_element(nextHit_.begin(), nextHit_.end()) - nextHit_.begin());
             when = nextHit_[channel];
-        } else {
-            channel = roundRobin_++ % options_.channels;
+        } else if (const auto next = nextInTurn()) {
+            channel = *next;
             when = now;
+        } else {
+            when = Clock::time_point::max();
         }
         // The calibrators' next event: a pulse, or a pulse's hit reaching another channel.
         std::optional<std::uint32_t> emitter;

@@ -58,6 +58,10 @@ struct HitOptions {
     // Channels that hear no pulse, and calibrators that fire none.
     std::vector<std::uint32_t> deafChannels;
     std::vector<std::uint32_t> silentCalibrators;
+    // Channels whose sensors pick up nothing of their own: no random hit, only the pulses
+    // that reach them (none when they are deaf too). A deaf channel's random hit can fall
+    // where a pulse would have come and be taken for it.
+    std::vector<std::uint32_t> quietChannels;
 };
 
 // One acquisition record for the wire: addressed by board (group) and module, 30 bytes of
@@ -122,6 +126,9 @@ private:
     void firePulse(std::uint32_t emitter, Clock::time_point when);
     void countHit(std::uint32_t channel, const HitValues& hit);
     Clock::duration pulsePeriod(std::uint32_t channel) const;
+    bool quiet(std::uint32_t channel) const;
+    // The next channel in turn that sends hits of its own, at the unlimited rate.
+    std::optional<std::uint32_t> nextInTurn();
 
     HitOptions options_;
     Clock::time_point start_;

@@ -230,6 +230,28 @@ TEST(HitGeneratorTest, DeafChannelsAndSilentCalibrators) {
     EXPECT_TRUE(HitsOf(records, 3).empty());
 }
 
+// A quiet channel sends no random hit, at a rate as at the unlimited one; a pulse still
+// reaches it unless it is deaf too.
+TEST(HitGeneratorTest, QuietChannelsSendOnlyThePulsesThatReachThem) {
+    for (const double rate : {200.0, 0.0}) {
+        SCOPED_TRACE(rate);
+        HitOptions options = CalibratorLine();
+        options.ratePerChannel = rate;
+        options.quietChannels = {1, 2};
+        options.deafChannels = {2};
+        const auto start = Clock::now();
+        HitGenerator generator(options, start);
+        generator.setCalibrator(0, true, start);
+        std::vector<DeviceRecord> records;
+        generator.generate(start + std::chrono::milliseconds(500), 1000, records);
+        EXPECT_GT(HitsOf(records, 1).size(), 10u) << "the channel that is not quiet";
+        const auto quiet = HitsOf(records, 2);
+        ASSERT_EQ(quiet.size(), 1u) << "the pulse alone";
+        EXPECT_EQ(quiet[0].ticks, 100u);
+        EXPECT_TRUE(HitsOf(records, 3).empty()) << "quiet and deaf";
+    }
+}
+
 TEST(HitGeneratorTest, AveragedRecordsCarryEachChannelsNoise) {
     HitOptions options = CalibratorLine();
     options.averagePeriodMs = 1000;

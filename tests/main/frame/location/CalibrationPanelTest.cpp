@@ -1736,7 +1736,7 @@ TEST_F(CalibrationPanelTest, ACalibrationRunTwiceIsReviewedAsTheAttemptTheLiveRu
 }
 
 
-// A calibration of seven pulses an emitter in which the fourth channel hears no pulse: its
+// A calibration of seven pulses an emitter in which the fourth channel hears nothing: its
 // quality of the pulse count is too low, the operator answers Yes to excluding it, and the
 // program starts the calibration again without it and accomplishes it. File > Open evaluates
 // the recording into the accomplished attempt's results, not the rejected one's, and writes
@@ -1746,6 +1746,9 @@ TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAtt
     const fs::path calibrated = dir / "calibrated.qrd";
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 61);
     hits.deafChannels = {kChannels - 1};
+    // Not a hit of its own either: one that falls within a pack's reach of a pulse joins the
+    // pack, and a receiver silent for the other emitters then passes on that one pack.
+    hits.quietChannels = {kChannels - 1};
     ASSERT_NO_FATAL_FAILURE(MeasureForCalibration(
         {0, 1, 0, 0},
         [](TAG_CLB_SETTINGS& s) {
@@ -1763,7 +1766,8 @@ TEST_F(CalibrationPanelTest, AnExcludedAndRestartedCalibrationIsReviewedAsTheAtt
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, kCalibrationStageMs))
         << Run()->Caption() << "\n" << Questions();
     const std::string asked = Questions();
-    ASSERT_NE(asked.find("Low calibration quality obtained"), std::string::npos) << asked;
+    ASSERT_NE(asked.find("Low calibration quality obtained"), std::string::npos)
+        << asked << "packs heard, emitter by emitter: " << testing::PrintToString(HeardPerPair(window->Results()));
     EXPECT_EQ(asked.find("Low calibration quality obtained"), asked.rfind("Low calibration quality obtained"))
         << "asked once: the restart passes without the excluded channel\n" << asked;
     const std::uint64_t atEnd = kernel.H_GetSumEvents();
@@ -2241,13 +2245,14 @@ TEST_F(CalibrationLongRunTest, EveryHitSentThroughExclusionPreliminaryAndNoiseTe
                                      }),
                          0);
     ASSERT_NE(Run(), nullptr) << Questions();
-    // Few random hits, so that the deaf channel's missing pulses show in its quality: the
-    // more random hits, the more of them fall where its pulses would be (at 80 a second on
-    // each channel its quality passes and nothing is excluded).
+    // The deaf channel sends no hit of its own either, so that its missing pulses always show
+    // in its quality: a random hit of it that falls within a pack's reach of a pulse joins
+    // the pack, and a receiver silent for the other emitters passes on that one pack.
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 5, 97);
     hits.averagePeriodMs = 250;
     hits.reseedEachStart = true;
     hits.deafChannels = {kChannels - 1};
+    hits.quietChannels = {kChannels - 1};
     emulator->startHits(hits);
     ASSERT_NO_FATAL_FAILURE(StartMeasurement());
 
