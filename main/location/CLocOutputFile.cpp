@@ -170,6 +170,7 @@ void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geome
     path_ = BesideRecording(group_.settings_.OutputFile, protectedFiles, header);
     geometry_ = geometry;
     locatedCount_ = 0;
+    lastSecond_ = 0;
     writing_ = false;
     protectedFiles.insert(protectedFiles.end(), otherOutputs.begin(), otherOutputs.end());
     try {
@@ -220,6 +221,12 @@ void CLocOutputFile::Put(std::uint32_t tag, const void* body, std::size_t size)
         return;
     if (pending_.capacity() < kFlushBytes)
         pending_.reserve(kFlushBytes + 4096);
+    // Every record but a marker text starts with its time stamp.
+    if (tag != kMarkerTextTag && size >= sizeof lastSecond_) {
+        std::uint32_t second = 0;
+        std::memcpy(&second, body, sizeof second);
+        lastSecond_ = std::max(lastSecond_, second);
+    }
     const auto* tagBytes = reinterpret_cast<const std::uint8_t*>(&tag);
     const auto* bodyBytes = static_cast<const std::uint8_t*>(body);
     pending_.insert(pending_.end(), tagBytes, tagBytes + sizeof tag);
@@ -433,6 +440,10 @@ void CLocOutputFile::Rewrite(TAG_MEAS_HEADER header)
     if (!failed_)
         WriteMarkerTexts();
     failed_ = failed_ || !writing_;
+    // A recording its program was killed in has no stop time; read to its end, the file made
+    // from it is whole all the same, and its head ends with its last record, not open.
+    if (header.stopTime == 0)
+        header.stopTime = std::max(header.startTime, std::int32_t(lastSecond_));
     Patch(header, true);
     if (!WriteHeads(header)) {
         file_.close();

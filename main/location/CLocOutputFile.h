@@ -71,6 +71,9 @@ private:
     ILocOutputHost& host_;
     BinaryFile file_;
     std::filesystem::path path_;
+    // The second of the latest record put into the file: the end of a recording read without
+    // a stop time.
+    std::uint32_t lastSecond_ = 0;
     bool writing_ = false;
     // Writing stopped at a failure: the file keeps the whole records before it.
     bool failed_ = false;

@@ -283,6 +283,33 @@ TEST_F(LocatedEventsTest, TheBatchLocatorWritesTheFilesTheProgramsReplayWrites)
     }
 }
 
+// A recording its program was killed in has no stop time. Reviewed with the location, it is
+// read to its end and the group's file made from it is whole: its head says so (a stop time,
+// the count of what it holds), where a head without one reads as a file a killed program left.
+TEST_F(LocatedEventsTest, AGroupsFileFromARecordingLeftOpenIsCompletedWithAClosedHead)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    {
+        std::fstream recording(DataFolder() / "Tank.qrd", std::ios::binary | std::ios::in | std::ios::out);
+        const std::int32_t open = 0;
+        recording.seekp(96 + offsetof(TAG_MEAS_HEADER, stopTime));
+        recording.write(reinterpret_cast<const char*>(&open), sizeof open);
+    }
+    ASSERT_EQ(loc_test::MeasHeaderOf(DataFolder() / "Tank.qrd").stopTime, 0);
+    for (const fs::path& file : files)
+        fs::remove(file);
+    ASSERT_NO_FATAL_FAILURE(Replay());
+    program.reset();
+    for (const fs::path& file : files) {
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(file);
+        EXPECT_GE(head.stopTime, head.startTime) << file;
+        EXPECT_NE(head.stopTime, 0) << file;
+        EXPECT_EQ(head.pulsesSum, static_cast<std::int32_t>(LocatedHits(file))) << file;
+    }
+}
+
 // A group whose "Save in file" is off writes no file in the program, and none from the batch
 // locator either, which locates as many events for it as the program showed on its map; the
 // group beside it that saves writes its file with the hits the program's file holds.
