@@ -10,7 +10,9 @@
 // written; this compiler takes that for a use of an uninitialised value.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // GCC's alone
+#endif
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 #endif
