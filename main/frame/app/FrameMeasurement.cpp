@@ -255,6 +255,14 @@ void FrameMeasurement::StopForRestart()
 
 void FrameMeasurement::OnOscStart()
 {
+    // The modules are stopped while a limit's restart waits for them: its start takes the
+    // capture up.
+    if (m_files.restart.AwaitingStart()) {
+        m_files.restart.SetCapture(1);
+        if (updateViewBar)
+            updateViewBar();
+        return;
+    }
     m_kernel.H_StartSdo();
     m_kernel.H_SetOSCRecFlag(0);
     if (updateViewBar)
@@ -265,6 +273,11 @@ void FrameMeasurement::OnOscStop()
 {
     m_kernel.m_bOscRecording = 0;
     m_files.oscRecordWanted = false;
+    if (m_files.restart.AwaitingStart()) {
+        m_files.restart.SetCapture(0);
+        m_files.oscRecordAtStart = false;
+        return;
+    }
     m_kernel.D_StopSDO();
     m_kernel.H_StopSdo();
 }
@@ -302,6 +315,24 @@ bool FrameMeasurement::Measuring() const
     return m_kernel.GetSystemState() != 0 || m_control.acquiring;
 }
 
+void FrameMeasurement::TakeUpCapture()
+{
+    // Once: the kernel's own word for the capture is the one it was handed with the restart,
+    // and the operator may have switched it since.
+    if (Measuring() && m_files.restart.Capture() != 0 && m_kernel.GetSdoState() == 0)
+        OnOscStart();
+}
+
+bool FrameMeasurement::RestartCaptures() const
+{
+    return RestartPending() && m_files.restart.Capture() != 0;
+}
+
+bool FrameMeasurement::RestartRecordsWaves() const
+{
+    return RestartCaptures() && m_files.oscRecordAtStart;
+}
+
 bool FrameMeasurement::RestartPending() const
 {
     // A configuration opened meanwhile, or a relogin, clears the kernel's prepared flag: then
@@ -336,8 +367,10 @@ void FrameMeasurement::OnKernelStart()
     if (!m_files.restart.AwaitingStart())
         return;
     OnStart();
-    if (m_control.acquiring)
+    if (m_control.acquiring) {
+        TakeUpCapture();
         return;
+    }
     // Its heads found no room: the series ends there, and what the restart held for the files
     // is told as not written (the status bar counts it).
     EndSeriesOfData();

@@ -115,6 +115,11 @@ public:
     // A restart (at a limit, or the operator's from a running measurement) has made its new
     // files and the kernel is about to start them.
     bool RestartPending() const;
+    // The pending restart starts its files with waveform capture, and records the waveforms.
+    bool RestartCaptures() const;
+    bool RestartRecordsWaves() const;
+    // The waveform capture the restart that has just started takes up, as the operator left it.
+    void TakeUpCapture();
     // No recorded file may be opened: a measurement holds its files (Measuring), or a file is
     // being read or its reading paused.
     bool ReviewBusy() const;

@@ -75,8 +75,7 @@ void FrameNotifyHost::OnStart()
 void FrameNotifyHost::OnOscStart()
 {
     // Capture goes on with the restarted measurement only.
-    if (m_measurement.Measuring())
-        m_measurement.OnOscStart();
+    m_measurement.TakeUpCapture();
 }
 
 void FrameNotifyHost::OnNewData(bool atLocationEnd, std::intptr_t)

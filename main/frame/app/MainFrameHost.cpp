@@ -405,6 +405,8 @@ void MainFrameHost::WireMenus()
             others(c);
         c.calibrating = m_options->calibrating && m_options->calibrating();
         c.restartPending = m_measurement != nullptr && m_measurement->RestartPending();
+        c.restartCaptures = m_measurement != nullptr && m_measurement->RestartCaptures();
+        c.restartRecordsWaves = m_measurement != nullptr && m_measurement->RestartRecordsWaves();
     };
 }
 

@@ -165,6 +165,14 @@ void CMeasurementControl::OnPause()
 
 void CMeasurementControl::OnOscRecord()
 {
+    // A limit's restart whose files wait for the modules records its waveforms as the
+    // measurement before it did, or as the operator switches meanwhile: the start takes the
+    // choice up (the kernel's recording switch is off until then).
+    if (files_.restart.AwaitingStart()) {
+        files_.oscRecordAtStart = !files_.oscRecordAtStart;
+        files_.oscRecordWanted = files_.oscRecordAtStart;
+        return;
+    }
     const bool recording = host_.OscRecording();
     host_.SetOscRecFlag(recording ? 0 : 1);
     if (const auto raised = MeasStopRules::RaisedOscLimit(host_.OscLimit(), host_.OscWritten(),

@@ -223,6 +223,9 @@ int CNewMeasurement::PrepareFiles()
 {
     restart.End();
     oscRecordWanted = false;
+    // Only a limit's restart records from its start: a restart given up before its start
+    // (a stop, a file opened) leaves nothing that switches the next measurement's recording.
+    oscRecordAtStart = false;
     // The files of a measurement prepared before and never started go first (removed when
     // still empty).
     CloseEmptyFiles();

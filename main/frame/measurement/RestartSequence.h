@@ -41,6 +41,9 @@ public:
 
     void Begin() { state_ = State::Preparing; }
     void Prepared(int capture);
+    // The operator's OSC Start or OSC Stop while the files wait for the start: the capture
+    // the start takes up.
+    void SetCapture(int capture) { capture_ = capture; }
     // The restart is over: its files started, or given up.
     void End() { state_ = State::Idle; }
     // Files waiting for the start will not start (a stop, a file opened for review, the end of

@@ -13,6 +13,8 @@ struct MenuConditions {
     bool radio = false;             // a radio-module system
     bool prepared = false;          // a new measurement is prepared
     bool restartPending = false;    // a limit's restart has made the next files, which start with the modules
+    bool restartCaptures = false;   // ... and starts waveform capture with them
+    bool restartRecordsWaves = false; // ... and records the waveforms
     bool loaded = false;            // a data file is loaded for review
     bool oscLoaded = false;         // a waveform file is open
     bool replaying = false;         // a data file is being replayed

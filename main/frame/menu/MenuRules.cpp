@@ -35,10 +35,14 @@ bool Condition(Mask bit, const MenuConditions& c)
     case WaveOut: return c.waveOutDevices != 0;
     case AutoThrAllowed: return c.autoThrAllowed;
     case NotLoaded: return !c.loaded;
-    case OscStartAllowed: return c.sdoState == 0 && c.state == 1 && c.oscRecEnable;
-    case OscStopAllowed: return c.sdoState == 1 && c.state == 1;
+    // While a limit's restart waits for the modules, the waveform commands switch what its
+    // start takes up.
+    case OscStartAllowed:
+        return c.oscRecEnable && ((c.sdoState == 0 && c.state == 1) || (c.restartPending && !c.restartCaptures));
+    case OscStopAllowed: return (c.sdoState == 1 && c.state == 1) || c.restartCaptures;
     case OscRecordAllowed:
-        return c.sdoState == 1 && !c.headerNoSaveOsc && !c.oscWriteFailed && c.oscRecEnableSwitchedOn;
+        return (c.sdoState == 1 || c.restartCaptures) && !c.headerNoSaveOsc && !c.oscWriteFailed &&
+               c.oscRecEnableSwitchedOn;
     case Location: return c.location;
     case Velocity: return c.velocity;
     case LocWindowsCleared: return c.locWindowsCleared;
@@ -90,7 +94,8 @@ bool MenuRules::IsChecked(CheckMark check, const MenuConditions& c)
     case CheckMark::AutoThreshold: return c.autoThreshold == 1;
     case CheckMark::RadioTuning: return c.radioTuning;
     case CheckMark::OscRecord:
-        return c.oscRecEnableSwitchedOn && c.state == 1 && c.oscRecording && c.oscBelowLimit;
+        return c.oscRecEnableSwitchedOn &&
+               ((c.state == 1 && c.oscRecording && c.oscBelowLimit) || c.restartRecordsWaves);
     case CheckMark::LocDynWnd: return c.locDynWnd;
     case CheckMark::SHDiagramWnd: return c.shDiagramWnd;
     case CheckMark::EntropyWnd: return c.entropyWnd;
