@@ -2,50 +2,24 @@
 // file and the cause, "File <path> : write error - disk full", and nothing of the failed save
 // is left in the folder. Onto a file another program records into: said first, another name
 // offered, the recording left whole.
-#include <QComboBox>
-
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "DataWindowsSupport.h"
 #include "FullDisk.h"
-#include "common/ui/DialogRunner.h"
+#include "WaveSaves.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
-#include "wave/shell/CViewBar.h"
-#include "wave/shell/FrameCommands.h"
-#include "wave/shell/table/CWaveHeaderDlg.h"
 
 namespace {
 
-using data_windows::Tone;
 using data_windows::Windows;
+using wave_saves::SaveCase;
 
-// A command of the frame table, every frame selected first, the table closed after it.
-std::function<void(Windows&)> FromTheTable(void (CWaveHeaderDlg::*command)())
+// The file a case saves into: named by the case.
+std::string FileOf(const SaveCase& c)
 {
-    return [command](Windows& w) {
-        DialogRunner::ScopedScript table("CWaveHeaderDlg", [command](QDialog& d) {
-            auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-            dlg.OnSelectAll();
-            (dlg.*command)();
-            return DialogRunner::pressCancel(d);
-        });
-        w.frame->OnCommand(FrameCommands::ShowHeader1);
-    };
+    return std::string(c.name) + "." + c.extension;
 }
-
-std::function<void(Windows&)> Command(int id)
-{
-    return [id](Windows& w) { w.frame->OnCommand(id); };
-}
-
-struct SaveCase {
-    const char* name;
-    const char* file;
-    std::function<void(Windows&)> save;
-};
 
 class SaveOnAFullDisk : public ::testing::TestWithParam<SaveCase> {};
 
@@ -53,13 +27,10 @@ TEST_P(SaveOnAFullDisk, NamesTheFileAndTheCause)
 {
     const SaveCase& c = GetParam();
     Windows w;
-    w.Open(Tone(2048, 150, 2000, 6000), 3);
-    // A map, so that the spectrogram has something to export.
-    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
-    ASSERT_FALSE(w.frame->ProcMan().m_pMap[0].Empty());
+    ASSERT_NO_FATAL_FAILURE(wave_saves::OpenThreeFramesWithAMap(w));
     const std::filesystem::path folder = w.dir / "out";
     std::filesystem::create_directory(folder);
-    const std::filesystem::path path = folder / c.file;
+    const std::filesystem::path path = folder / FileOf(c);
     w.names.push_back(path);
     {
         FullDisk full(folder, 4);
@@ -70,20 +41,8 @@ TEST_P(SaveOnAFullDisk, NamesTheFileAndTheCause)
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the failed save left a file behind";
 }
 
-const SaveCase kSaves[] = {
-    {"spectrumFile", "a.fft", Command(FrameCommands::SaveFft1)},
-    {"signalExport", "signal.txt", Command(FrameCommands::ExportSignal1)},
-    {"spectrumExport", "spectrum.txt", Command(FrameCommands::ExportSpectrum1)},
-    {"spectrogramExport", "map.txt", Command(FrameCommands::ExportSpectrogram1)},
-    {"selectedFrames", "selected.osc", FromTheTable(&CWaveHeaderDlg::OnSaveSelected)},
-    {"joinedFrames", "joined.osc", FromTheTable(&CWaveHeaderDlg::OnConcatenateSelected)},
-    {"frameList", "list.txt", FromTheTable(&CWaveHeaderDlg::OnSaveFrameList)},
-    {"tableText", "table.txt", FromTheTable(&CWaveHeaderDlg::OnExportTxt)},
-    {"tableStatistics", "table.sta", FromTheTable(&CWaveHeaderDlg::OnExportSta)},
-};
-
-INSTANTIATE_TEST_SUITE_P(Saves, SaveOnAFullDisk, ::testing::ValuesIn(kSaves),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveOnAFullDisk, ::testing::ValuesIn(wave_saves::kSaves),
+                         wave_saves::SaveName);
 
 class SaveOntoALiveRecording : public ::testing::TestWithParam<SaveCase> {};
 
@@ -94,13 +53,11 @@ TEST_P(SaveOntoALiveRecording, SaysItIsInUseFirstAndSavesUnderAnotherName)
 {
     const SaveCase& c = GetParam();
     Windows w;
-    w.Open(Tone(2048, 150, 2000, 6000), 3);
-    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
-    ASSERT_FALSE(w.frame->ProcMan().m_pMap[0].Empty());
+    ASSERT_NO_FATAL_FAILURE(wave_saves::OpenThreeFramesWithAMap(w));
     const std::filesystem::path folder = w.dir / "out";
     std::filesystem::create_directory(folder);
-    const std::filesystem::path live = folder / c.file;
-    const std::filesystem::path other = folder / (std::string("other-") + c.file);
+    const std::filesystem::path live = folder / FileOf(c);
+    const std::filesystem::path other = folder / ("other-" + FileOf(c));
     // Held as a measurement holds its files while it records.
     BinaryFile recording(live, BinaryFile::Mode::Record);
     const std::string recorded(4096, 'r');
@@ -125,7 +82,7 @@ TEST_P(SaveOntoALiveRecording, SaysItIsInUseFirstAndSavesUnderAnotherName)
     EXPECT_TRUE(std::filesystem::exists(other)) << "the save did not go to the other name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveOntoALiveRecording, ::testing::ValuesIn(kSaves),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveOntoALiveRecording, ::testing::ValuesIn(wave_saves::kSaves),
+                         wave_saves::SaveName);
 
 } // namespace

@@ -56,19 +56,9 @@ protected:
 TEST_F(CalibrSavePathsTest, IsMadeUnderItsNameAndReadsBackWhole)
 {
     const fs::path root = dir.path();
-    const struct {
-        const char* kind;
-        fs::path folder;
-        std::string name;
-    } cases[] = {
-        {"a \"#\" and spaces", root / "run#7 data" / "Tank #1", "Tank #1 run#2"},
-        {"long ASCII, 280 characters", FolderOfLength(root, u"d", u'd', 280, "Tank.clb"), "Tank"},
-        {"long, letters outside ASCII, 150 characters",
-         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 150, "Tank\xc3\xa4.clb"), "Tank\xc3\xa4"},
-    };
-    for (const auto& c : cases) {
+    for (const TypedSave& c : SavesAsTyped(root, ".clb")) {
         fs::create_directories(c.folder);
-        const fs::path path = c.folder / fs::path(plat::toUtf16(c.name + ".clb"));
+        const fs::path path = c.File(".clb");
         Save(path);
         EXPECT_TRUE(fakes.kernel.fileErrors.empty()) << c.kind;
         EXPECT_EQ(FilesUnder(root), (std::set<fs::path>{path})) << c.kind;
@@ -84,7 +74,7 @@ TEST_F(CalibrSavePathsTest, IsMadeUnderItsNameAndReadsBackWhole)
         EXPECT_EQ(reader.Model().config.lists[1], (std::vector<std::uint32_t>{0, 1, 2})) << c.kind;
         std::cout << c.kind << ": 4 + 3 channels saved, " << reader.Model().config.lists[0].size() << " + "
                   << reader.Model().config.lists[1].size() << " read back\n";
-        fs::remove_all(root / *c.folder.lexically_relative(root).begin());
+        RemoveTypedFolder(root, c);
     }
 }
 
@@ -108,9 +98,7 @@ TEST_F(CalibrSavePathsTest, ThatCannotBeWrittenIsRefusedWithItsCause)
     }
     fakes.kernel.fileErrors.clear();
     fakes.kernel.osErrors.clear();
-    const fs::path kept = root / "kept #1.clb";
-    std::ofstream(kept) << "kept";
-    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path kept = KeptReadOnly(root / "kept #1.clb");
     {
         const WithoutFileOverride asAUser;
         ASSERT_TRUE(WithoutFileOverride::PermissionsHold(kept.c_str()));
@@ -119,8 +107,7 @@ TEST_F(CalibrSavePathsTest, ThatCannotBeWrittenIsRefusedWithItsCause)
     ASSERT_EQ(fakes.kernel.fileErrors.size(), 1u);
     EXPECT_EQ(fakes.kernel.fileErrors[0].first, kept.string());
     EXPECT_EQ(fakes.kernel.fileErrors[0].second, FileError::accessDenied);
-    std::ifstream in(kept);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_EQ(ContentsOf(kept), "kept");
     EXPECT_EQ(FilesUnder(root), (std::set<fs::path>{kept}));
     EXPECT_FALSE(dialog.Saved());
 }

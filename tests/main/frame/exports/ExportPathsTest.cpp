@@ -51,20 +51,10 @@ protected:
 TEST_F(ExportPathsTest, AnExportIsMadeUnderItsNameWithEveryHit)
 {
     const fs::path root = home / "out";
-    const struct {
-        const char* kind;
-        fs::path folder;
-        std::string name;
-    } cases[] = {
-        {"a \"#\" and spaces", root / "run#7 data" / "Tank #1", "Tank #1 run#2"},
-        {"long ASCII, 280 characters", FolderOfLength(root, u"d", u'd', 280, "Tank_AE.txt"), "Tank"},
-        {"long, letters outside ASCII, 150 characters",
-         FolderOfLength(root, u"Pr\u00fcfstand S\u00fcd/", u'x', 150, "Tank\xc3\xa4_AE.txt"), "Tank\xc3\xa4"},
-    };
-    for (const auto& c : cases) {
+    for (const TypedSave& c : SavesAsTyped(root, "_AE.txt")) {
         fs::create_directories(c.folder);
-        const fs::path input = c.folder / fs::path(plat::toUtf16(c.name + ".qrd"));
-        const fs::path output = c.folder / fs::path(plat::toUtf16(c.name + "_AE.txt"));
+        const fs::path input = c.File(".qrd");
+        const fs::path output = c.File("_AE.txt");
         TempDir::WriteAll(input, HitsDataFile(4, kHits));
         std::string status;
         const auto asked = Export(input, output, status);
@@ -74,7 +64,7 @@ TEST_F(ExportPathsTest, AnExportIsMadeUnderItsNameWithEveryHit)
         const std::size_t lines = fs::exists(output) ? ExportLines(TempDir::ReadAll(output)).size() : 0;
         std::cout << c.kind << ": " << kHits << " hits in, " << (lines >= 5 ? lines - 5 : 0) << " lines out\n";
         EXPECT_EQ(lines, 4u + 1u + kHits) << c.kind;
-        fs::remove_all(root / *c.folder.lexically_relative(root).begin());
+        RemoveTypedFolder(root, c);
     }
 }
 
@@ -104,9 +94,7 @@ TEST_F(ExportPathsTest, AnExportThatCannotBeWrittenIsRefusedWithItsCause)
         }
     }
 
-    const fs::path kept = root / "kept #1_AE.txt";
-    std::ofstream(kept) << "kept";
-    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path kept = KeptReadOnly(root / "kept #1_AE.txt");
     {
         const WithoutFileOverride asAUser;
         ASSERT_TRUE(WithoutFileOverride::PermissionsHold(kept.c_str()));
@@ -118,8 +106,7 @@ TEST_F(ExportPathsTest, AnExportThatCannotBeWrittenIsRefusedWithItsCause)
         EXPECT_NE(asked.back().find("OS err code = 13\nDescription = Access to file is denied."), std::string::npos)
             << asked.back();
     }
-    std::ifstream in(kept);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_EQ(ContentsOf(kept), "kept");
     EXPECT_EQ(FilesUnder(root), (std::set<fs::path>{input, kept}));
 }
 
