@@ -253,6 +253,18 @@ void FrameMeasurement::StopForRestart()
     StopSystem(true);
 }
 
+void FrameMeasurement::OnPause()
+{
+    // The tool bar is brought up to date when the program is idle: it may still offer Pause a
+    // moment after a limit's restart stopped the modules. A measurement neither running nor
+    // paused has nothing to pause or continue (its restart starts its next files running), and
+    // a pause taken then was continued later into the title of a file long closed.
+    const std::uint32_t state = m_kernel.GetSystemState();
+    if (state != 1 && state != 3)
+        return;
+    m_control.OnPause();
+}
+
 void FrameMeasurement::OnOscStart()
 {
     // The modules are stopped while a limit's restart waits for them: its start takes the
@@ -650,8 +662,9 @@ void FrameMeasurement::SetWindowTitle(const std::string& title)
 int FrameMeasurement::GetSdoState()
 {
     // A measurement restarted from a pause captures waveforms as it did before the pause, which
-    // stopped the capture only until Continue.
-    if (m_kernel.GetSdoState() == 0 && m_kernel.GetSystemState() == 3 && m_kernel.IsSdoHeldByPause())
+    // stopped the capture only until Continue: also when a limit's restart stopped the paused
+    // modules first (or the pause came as it stopped them), the system no longer paused then.
+    if (m_kernel.GetSdoState() == 0 && m_kernel.IsSdoHeldByPause())
         return 1;
     return static_cast<int>(m_kernel.GetSdoState());
 }

@@ -73,7 +73,7 @@ public:
     // restarting: the next measurement follows at once. A limit's restart whose files still
     // wait for the modules ends with it.
     void StopSystem(bool restarting = false);
-    void OnPause() { m_control.OnPause(); }
+    void OnPause();
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();
     void OnOscStop();
