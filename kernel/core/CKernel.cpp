@@ -482,9 +482,14 @@ void CKernel::Console(const std::string& textUtf8, bool keep)
 
 void CKernel::ShowError(const std::string& textUtf8)
 {
-    // A box of the same text open or waiting already tells it; one open otherwise keeps this
-    // one waiting until it is closed.
-    if (!errorBoxes_->Add(m_MsgMan, textUtf8))
+    ShowError(textUtf8, {});
+}
+
+void CKernel::ShowError(const std::string& textUtf8, const std::string& fault)
+{
+    // A box of the same text, or of the same fault, open or waiting already tells it; one
+    // open otherwise keeps this one waiting until it is closed.
+    if (!errorBoxes_->Add(m_MsgMan, textUtf8, fault))
         return;
     plat::Messenger* messenger = services_.messenger;
     if (messenger != nullptr && !messenger->isUiThread())
@@ -532,7 +537,9 @@ void CKernel::ShowFileError(const std::string& pathUtf8, const FileError& error)
     const std::string text =
         plat::format(Strings().get(ids::FILE_ERROR_TEXT), shown, error.osError(), description);
     Console(text);
-    ShowError(text);
+    // A full disk is met by every file writing to it at once (the waveform file, the data
+    // file, a restart's next heads): the console names each, one box tells the operator.
+    ShowError(text, error.cause() == FileError::diskFull ? "disk full" : "");
 }
 
 std::string CKernel::TimeToString(TAG_AETIME time)

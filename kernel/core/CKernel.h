@@ -159,6 +159,8 @@ public:
     // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
     // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
+    // The same, for a text that tells `fault` (see ErrorBoxQueue::Add).
+    void ShowError(const std::string& textUtf8, const std::string& fault);
     // While the main program starts, stops or restarts a measurement, error boxes wait: a
     // box's loop inside that change would let a notice or a command enter it again. Released,
     // the waiting boxes show once the caller's work has returned. Calls nest.

@@ -478,22 +478,24 @@ private:
     int open_ = 0;
 };
 
-TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenTextIsNotAskedAgain)
+TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenFaultIsNotAskedAgain)
 {
-    const auto fail = [](CKernel& kernel, const char* label) {
-        kernel.ShowFileError(label, FileError(FileError::diskFull, ENOSPC, label));
+    const auto fail = [](CKernel& kernel, const char* label, int cause = FileError::diskFull) {
+        kernel.ShowFileError(label, FileError(cause, cause == FileError::diskFull ? ENOSPC : EIO, label));
     };
     CKernel* shown = nullptr;
     OpenBoxPrompt open(*messenger, [&] {
-        // The disk goes on failing on two workers while the first box is read.
+        // The disk goes on failing on two workers while the first box is read: the same text
+        // again, and another fault.
         std::thread data([&] {
             for (int i = 0; i < 50; ++i)
                 fail(*shown, "Event data");
         });
-        std::thread osc([&] { fail(*shown, "OnSdoMsg:Write"); });
+        std::thread osc([&] { fail(*shown, "OnSdoMsg:Write", FileError::hardIO); });
         data.join();
         osc.join();
-        // And the program's own thread meets a failure while the box's loop runs.
+        // And the program's own thread meets the full disk with another file while the box's
+        // loop runs: the box open tells that fault already.
         fail(*shown, "Header");
     });
     KernelServices services = Services(true, false, true);
@@ -502,19 +504,18 @@ TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenTextIsNotAskedAg
     shown = &kernel;
     std::thread first([&] { fail(kernel, "Event data"); });
     first.join();
-    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 3; }, 10000));
-    // Once the first is closed, the others waiting, in turn; nothing else comes after.
-    EXPECT_FALSE(messenger->waitPumping([&] { return open.texts.size() > 3; }, 300));
-    ASSERT_EQ(open.texts.size(), 3u);
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 2; }, 10000));
+    // Once the first is closed, the other fault waiting; nothing else comes after.
+    EXPECT_FALSE(messenger->waitPumping([&] { return open.texts.size() > 2; }, 300));
+    ASSERT_EQ(open.texts.size(), 2u);
     EXPECT_EQ(open.texts[0].rfind("Error accessing file Event data", 0), 0u);
     EXPECT_EQ(open.texts[1].rfind("Error accessing file OnSdoMsg:Write", 0), 0u);
-    EXPECT_EQ(open.texts[2].rfind("Error accessing file Header", 0), 0u);
     EXPECT_EQ(open.deepest, 1);
 
     // A later failure, once no box is open, is shown again.
-    std::thread later([&] { fail(kernel, "Event data"); });
+    std::thread later([&] { fail(kernel, "Header"); });
     later.join();
-    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 4; }, 10000));
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 3; }, 10000));
 }
 
 TEST_F(KernelTest, YesNoByStringId)

@@ -7,6 +7,7 @@
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
+#include "kernel/managers/IDataManager.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
