@@ -3,7 +3,6 @@
 // send goes into one of the files, a pulse limit's file holds exactly its limit, and every
 // waveform goes with its hit: the one that follows the limit's last hit into the limit's
 // waveform file, those of the hits after the limit into the next one.
-#include "tests/support/TickBox.h"
 #include "HeadLengths.h"
 #include "OperatorTest.h"
 #include "tests/main/frame/HeldPrompt.h"
@@ -15,7 +14,6 @@
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/SorvikStrings.h"
-#include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "platform/BinaryFile.h"
 #include "platform/SessionEnd.h"
@@ -23,8 +21,6 @@
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <atomic>
@@ -74,40 +70,12 @@ protected:
     // OSC Record.
     void StartWithRestart(const Limit& limit)
     {
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
-            dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
-            set(CMeasDetailsDlg::IDC_NO_DATA, false);
-            set(CMeasDetailsDlg::IDC_NO_OSC, false);
-            set(CMeasDetailsDlg::IDC_STOP_WAVES, false);
-            set(CMeasDetailsDlg::IDC_STOP_TIME, limit.time);
-            set(CMeasDetailsDlg::IDC_STOP_PULSES, !limit.time);
-            set(CMeasDetailsDlg::IDC_RESTART, limit.restart);
-            if (limit.time) {
-                dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_HOURS)->setText("0");
-                dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_MINUTES)->setText("1");
-            } else {
-                dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(limit.pulses));
-            }
-            auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
-            waves->setCurrentIndex(waves->count() - 1); // Unlimited
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(QString::fromStdString(Numbered(5, "qrd")));
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(QString::fromStdString(Numbered(5, "osc")));
-            return DialogRunner::pressOk(d);
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
-        Trigger(main_cmd::NewMeasurement);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
-        auto* panel = frame->findChild<CChannelPanelView*>();
-        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
-        if (!panel->OscCheck(0)->isChecked())
-            panel->OscCheck(0)->click();
-        ASSERT_TRUE(panel->OscCheck(0)->isChecked());
-        Trigger(main_cmd::Start);
-        ASSERT_EQ(program->Kernel().GetSystemState(), 1u) << KernelConsole(program->Kernel());
-        Trigger(main_cmd::OscStart);
-        Trigger(main_cmd::OscRecord);
+        ASSERT_NO_FATAL_FAILURE(NewMeasurementWith({.folder = DataFolder(),
+                                                    .dataName = QString::fromStdString(Numbered(5, "qrd")),
+                                                    .oscName = QString::fromStdString(Numbered(5, "osc")),
+                                                    .pulses = limit.time ? 0 : limit.pulses,
+                                                    .restart = limit.restart}));
+        ASSERT_NO_FATAL_FAILURE(StartWithChannelOneWaves());
     }
 
     // The modules send hits on the channels given, each followed by its waveform on the

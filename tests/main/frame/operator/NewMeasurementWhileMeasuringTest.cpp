@@ -531,32 +531,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuestionKeysTest, testing::Values(int{Qt::Key_Ret
 TEST_F(NewMeasurementWhileMeasuringTest, TheNextMeasurementRecordsTheWaveformsOfItsFirstHits)
 {
     CKernel& kernel = program->Kernel();
-    {
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
-            dialog.dataFolder = dialog.oscFolder = DataFolder();
-            TickBox(dialog, CMeasDetailsDlg::IDC_NO_DATA, false);
-            TickBox(dialog, CMeasDetailsDlg::IDC_NO_OSC, false);
-            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_WAVES, false);
-            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_PULSES, true);
-            TickBox(dialog, CMeasDetailsDlg::IDC_STOP_TIME, false);
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
-            auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
-            waves->setCurrentIndex(waves->count() - 1); // unlimited
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Tank#05.qrd");
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText("Tank#05.osc");
-            return DialogRunner::pressOk(d);
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
-        Trigger(main_cmd::NewMeasurement);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
-    auto* panel = frame->findChild<CChannelPanelView*>();
-    ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
-    panel->OscCheck(0)->click();
-    Trigger(main_cmd::Start);
-    Trigger(main_cmd::OscStart);
-    Trigger(main_cmd::OscRecord);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurementWith(
+        {.folder = DataFolder(), .dataName = "Tank#05.qrd", .oscName = "Tank#05.osc", .pulses = 100000}));
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOneWaves());
     emu::HitOptions hits;
     hits.channels = kChannels;
     hits.modulesPerBoard = kChannels;

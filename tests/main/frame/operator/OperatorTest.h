@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,14 +164,70 @@ protected:
     void StartRecordingWaves(const QString& name)
     {
         ASSERT_NO_FATAL_FAILURE(Prepare(name + ".qrd", name + ".osc"));
+        ASSERT_NO_FATAL_FAILURE(StartWithChannelOneWaves());
+    }
+
+    // Start once New Measurement has prepared it, channel 1's waveforms captured and recorded
+    // from the start: its box on the channel panel ticked, Start, OSC Start, OSC Record.
+    void StartWithChannelOneWaves()
+    {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         auto* panel = frame->findChild<CChannelPanelView*>();
         ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
         if (!panel->OscCheck(0)->isChecked())
             panel->OscCheck(0)->click();
+        ASSERT_TRUE(panel->OscCheck(0)->isChecked());
         Trigger(main_cmd::Start);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 1u) << KernelConsole(program->Kernel());
         Trigger(main_cmd::OscStart);
         Trigger(main_cmd::OscRecord);
+    }
+
+    // What the operator fills into New Measurement's details for a measurement with waveforms.
+    struct WaveDetails {
+        std::filesystem::path folder;  // of the data file and the waveform file
+        QString dataName;
+        QString oscName;
+        std::uint32_t pulses = 0;      // the pulse limit; 0: a time limit of one minute
+        bool restart = false;          // the limit starts the next measurement by itself
+    };
+
+    // The details dialog filled as the operator fills it: data and waveforms into the folder
+    // under the names, the limit with or without its restart, every waveform recorded.
+    static void FillWaveDetails(QDialog& d, const WaveDetails& details)
+    {
+        auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+        dialog.dataFolder = dialog.oscFolder = details.folder;
+        const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
+        set(CMeasDetailsDlg::IDC_NO_DATA, false);
+        set(CMeasDetailsDlg::IDC_NO_OSC, false);
+        set(CMeasDetailsDlg::IDC_STOP_WAVES, false);
+        set(CMeasDetailsDlg::IDC_STOP_TIME, details.pulses == 0);
+        set(CMeasDetailsDlg::IDC_STOP_PULSES, details.pulses != 0);
+        set(CMeasDetailsDlg::IDC_RESTART, details.restart);
+        if (details.pulses == 0) {
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_HOURS)->setText("0");
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_MINUTES)->setText("1");
+        } else {
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(details.pulses));
+        }
+        auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
+        waves->setCurrentIndex(waves->count() - 1); // Unlimited
+        dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(details.dataName);
+        dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(details.oscName);
+    }
+
+    // New Measurement with the details filled; `answer` then closes the dialog as the operator
+    // does, OK when none is given. The dialog's result.
+    void NewMeasurementWith(const WaveDetails& details, const std::function<int(QDialog&)>& answer = {})
+    {
+        DialogRunner::ScopedScript script("CMeasDetailsDlg", [&](QDialog& d) {
+            FillWaveDetails(d, details);
+            return answer ? answer(d) : DialogRunner::pressOk(d);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs))
+            << KernelConsole(program->Kernel());
+        Trigger(main_cmd::NewMeasurement);
     }
 
     // A measurement into name.qrd and name.osc: channel 1's waveforms recorded, the hits

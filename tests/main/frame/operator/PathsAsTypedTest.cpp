@@ -7,14 +7,12 @@
 #include "tests/support/TypedPaths.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/ShownPrompt.h"
-#include "tests/support/TickBox.h"
 #include "tests/support/WithoutFileOverride.h"
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
 #include "kernel/config/CConfigMan.h"
 #include "main/datafiles/FileHeadLayout.h"
-#include "main/frame/bars/CChannelPanelView.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/StringTable.h"
@@ -22,8 +20,6 @@
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 
 #include <fstream>
 #include <iostream>
@@ -74,41 +70,22 @@ protected:
 
     ShownPrompt shown{prompt};
 
-    // The details as the operator fills them: data and waveforms into `folder` under `name`,
-    // pulse limit with automatic restart, every waveform recorded. The dialog's answer: OK,
-    // or, when it stays open after OK, Cancel (refused is then true).
-    void FillAndConfirm(QDialog& d, const fs::path& folder, const std::string& name, bool& refused)
-    {
-        auto& dialog = static_cast<CMeasDetailsDlg&>(d);
-        dialog.dataFolder = dialog.oscFolder = folder;
-        const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
-        set(CMeasDetailsDlg::IDC_NO_DATA, false);
-        set(CMeasDetailsDlg::IDC_NO_OSC, false);
-        set(CMeasDetailsDlg::IDC_STOP_WAVES, false);
-        set(CMeasDetailsDlg::IDC_STOP_TIME, false);
-        set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
-        set(CMeasDetailsDlg::IDC_RESTART, true);
-        dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(kSeriesPulseLimit));
-        auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
-        waves->setCurrentIndex(waves->count() - 1);  // Unlimited
-        dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(QString::fromStdString(name));
-        dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(QString::fromStdString(name));
-        if (DialogRunner::pressOk(d) == plat::IDOK)
-            return;
-        refused = true;
-        DialogRunner::pressCancel(d);
-    }
-
-    // New Measurement into the folder under the name; whether the dialog refused it.
+    // New Measurement into the folder under the name (no extension): data and waveforms,
+    // pulse limit with automatic restart, every waveform recorded; OK, or, when the dialog stays
+    // open after OK, Cancel. Whether the dialog refused it.
     bool NewMeasurement(const fs::path& folder, const std::string& name)
     {
         bool refused = false;
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            FillAndConfirm(d, folder, name, refused);
-            return d.result() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
-        Trigger(main_cmd::NewMeasurement);
+        const QString typed = QString::fromStdString(name);
+        NewMeasurementWith({.folder = folder, .dataName = typed, .oscName = typed, .pulses = kSeriesPulseLimit,
+                            .restart = true},
+                           [&refused](QDialog& d) {
+                               if (DialogRunner::pressOk(d) == plat::IDOK)
+                                   return plat::IDOK;
+                               refused = true;
+                               DialogRunner::pressCancel(d);
+                               return d.result() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+                           });
         return refused;
     }
 
@@ -116,15 +93,7 @@ protected:
     // waveform.
     void StartRecording()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
-        auto* panel = frame->findChild<CChannelPanelView*>();
-        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
-        if (!panel->OscCheck(0)->isChecked())
-            panel->OscCheck(0)->click();
-        Trigger(main_cmd::Start);
-        ASSERT_EQ(program->Kernel().GetSystemState(), 1u) << KernelConsole(program->Kernel());
-        Trigger(main_cmd::OscStart);
-        Trigger(main_cmd::OscRecord);
+        ASSERT_NO_FATAL_FAILURE(StartWithChannelOneWaves());
         emu::HitOptions hits;
         hits.channels = 1;
         hits.modulesPerBoard = kChannels;
