@@ -299,9 +299,18 @@ int Gateway::cmd(std::uint32_t id, std::int32_t type, std::int32_t sub, std::int
     return result;
 }
 
+bool Gateway::passReaderGate() {
+    if (!readerGate_.acquire(stop_, -1))
+        return false;
+    readerGate_.release();
+    return true;
+}
+
 int Gateway::getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
                      std::uint32_t* length, void* buffer, std::int32_t size) {
     if (!gatewayStarted_ || !id || !type || !sub || !length || !buffer || size <= 0)
+        return -1;
+    if (!passReaderGate())
         return -1;
     if (!dataLock_.acquire(stop_, -1))
         return -1;
@@ -332,6 +341,8 @@ int Gateway::getDataBlock(void* buffer, std::int32_t size, std::int32_t* count) 
     if (!gatewayStarted_ || !buffer || !count || size <= 0)
         return -1;
     *count = 0;
+    if (!passReaderGate())
+        return -1;
     if (!dataLock_.acquire(stop_, -1))
         return -1;
     int result = -1;

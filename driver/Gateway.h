@@ -90,6 +90,10 @@ public:
     // Test hooks: the locks a test may hold to stall the driver's threads.
     StopLock& dataLock() { return dataLock_; }
     StopLock& tableLock() { return tableLock_; }
+    // The gate the kernel's reader passes before each take from the data ring: a test that
+    // holds it stalls the reader alone, while the network thread goes on receiving into the
+    // ring (a full ring holds the modules back, as ever) and sending commands.
+    StopLock& readerGate() { return readerGate_; }
 
 private:
     Gateway();
@@ -111,6 +115,9 @@ private:
     // Appends one record with the data ring's lock held; false when the ring refused it.
     bool appendHeld(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
                     std::uint32_t length);
+    // Waits at the reader's gate and passes it at once (no lock is held across the data
+    // ring's); false on the stop.
+    bool passReaderGate();
     // Counts refused records by their source keys (see dataRecordsRefused), no lock held.
     void countRefused(const std::uint64_t* keys, std::size_t count);
     static std::uint64_t refusalKey(std::uint8_t type, std::uint32_t id, const void* payload,
@@ -128,6 +135,7 @@ private:
     StopLock controlLock_;
     StopLock commandLock_;
     StopLock tableLock_;
+    StopLock readerGate_;
 
     std::unique_ptr<RingQueue> dataRing_;
     std::unique_ptr<RingQueue> controlRing_;

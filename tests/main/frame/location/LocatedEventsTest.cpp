@@ -1,6 +1,7 @@
 // Located events in the operator's main window: a location of two linear groups opened from
 // the command line, a measurement against the module emulator, each group's map filled with
 // its located events, Clear and Restore Locations, and the group's located-event file.
+#include "tests/main/frame/DataReaderHold.h"
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
@@ -932,6 +933,8 @@ TEST_P(StopAtARestartTest, ThenExitLocatesTheLastRecordingLiveAsFromItsFile)
     }
     // Once the restart's stop has reached the modules the program serves events only while it
     // waits for the data thread: the Stop is pressed at the first of them, as an event of its own.
+    // The data thread is held from the limit on (before the restart's call is served) and let go
+    // as Stop is pressed, so that wait lasts until the press whatever the load.
     std::atomic<bool> modulesStopping{false};
     emulator->journal().setObserver([&](const emu::JournalEntry& entry) {
         constexpr std::uint32_t kStopCode = 21;
@@ -940,15 +943,26 @@ TEST_P(StopAtARestartTest, ThenExitLocatesTheLastRecordingLiveAsFromItsFile)
     });
     bool pressed = false;
     bool runningAtThePress = false;
-    EventWhen presser([&] { return modulesStopping.load(); },
+    DataReaderHold reader;
+    EventWhen presser([&] { return reader.Held() && modulesStopping.load(); },
                       [&] {
                           QTimer::singleShot(0, frame, [&] {
                               runningAtThePress = kernel.GetSystemState() == 1u;
+                              reader.Release();
                               FindAction(*frame, "S&top")->trigger();
                               pressed = true;
                           });
                       });
+    // Installed last, asked first: the hold is taken at the first event after the limit.
+    bool heldAtTheLimit = false;
+    EventWhen holder([&] { return DataReaderHold::LimitFell(kernel); },
+                     [&] { heldAtTheLimit = reader.Take(); });
     qApp->installEventFilter(&presser);
+    qApp->installEventFilter(&holder);
+    // Events come while the restart's stop waits, whatever else the program does then.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [] {});
+    tick.start(10);
     start->trigger();
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 5000, 19);
     hits.maxHits = limit.maxHits;
@@ -957,9 +971,12 @@ TEST_P(StopAtARestartTest, ThenExitLocatesTheLastRecordingLiveAsFromItsFile)
         hits.averagePeriodMs = 500;
     emulator->startHits(hits);
     const bool done = QTest::qWaitFor([&] { return pressed; }, 60000);
+    qApp->removeEventFilter(&holder);
     qApp->removeEventFilter(&presser);
+    reader.Release();
     emulator->journal().setObserver({});
     ASSERT_TRUE(done) << Questions();
+    EXPECT_TRUE(heldAtTheLimit) << "the data thread was not held at the limit";
     EXPECT_TRUE(runningAtThePress) << "pressed after the restart's stop had ended";
     // The window closed as soon as the program lets it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs)) << Questions();

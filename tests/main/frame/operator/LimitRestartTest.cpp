@@ -5,6 +5,7 @@
 // waveform file, those of the hits after the limit into the next one.
 #include "HeadLengths.h"
 #include "OperatorTest.h"
+#include "tests/main/frame/DataReaderHold.h"
 #include "tests/main/frame/HeldPrompt.h"
 #include "tests/support/FullDisk.h"
 
@@ -354,6 +355,28 @@ protected:
     }
 
 
+    // Hits the modules send past the limit before the restart's stop can reach them.
+    static constexpr std::uint64_t kPastTheLimit = 100;
+
+    // The modules send on at 1500 hits a second, and the measurement takes more than 300 of them.
+    // From there the data thread is held until the modules have sent kPastTheLimit hits past
+    // the limit (LetTheHitsPastTheLimitIn): the limit falls only once those are on their way,
+    // and the restart holds them for its files however late the modules' sending thread runs.
+    void SendHitsPastTheLimit(const Limit& limit)
+    {
+        CKernel& kernel = program->Kernel();
+        SendHits(1, 1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300 && reader_.Take(); }, kTimeoutMs));
+        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+    }
+    // True once the data thread goes on (polled on the user-interface thread).
+    bool LetTheHitsPastTheLimitIn(const Limit& limit)
+    {
+        if (reader_.Held() && emulator->hitsSent() >= limit.pulses + kPastTheLimit)
+            reader_.Release();
+        return !reader_.Held();
+    }
+
     static std::string DataNameOf(const TAG_MEAS_HEADER& header)
     {
         return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
@@ -368,9 +391,9 @@ protected:
         CKernel& kernel = program->Kernel();
         ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
         held.Add({"Are you sure you want to stop system work?", {},
-                  [this, &kernel, room] {
-                      if (disk_)
-                          return true;
+                  [this, &kernel, room, limit] {
+                      if (!LetTheHitsPastTheLimitIn(limit) || disk_)
+                          return disk_ != nullptr;
                       if (DataNameOf(frame->MeasHeader()) != Numbered(6, "qrd") || kernel.GetSystemState() != 0u)
                           return false;
                       const std::uint64_t head = DataHeadLength(File(Numbered(5, "qrd")));
@@ -380,9 +403,7 @@ protected:
                       return true;
                   },
                   plat::IDNO, 60000});
-        SendHits(1, 1500);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
-        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+        ASSERT_NO_FATAL_FAILURE(SendHitsPastTheLimit(limit));
         Trigger(main_cmd::Stop);
         ASSERT_TRUE(disk_ != nullptr) << Questions();
     }
@@ -410,8 +431,8 @@ protected:
         bool dropped = false;
         held.Add({"Are you sure you want to stop system work?", {},
                   [&] {
-                      if (!dropped && DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") &&
-                          kernel.GetSystemState() == 0u) {
+                      if (LetTheHitsPastTheLimitIn(limit) && !dropped &&
+                          DataNameOf(frame->MeasHeader()) == Numbered(6, "qrd") && kernel.GetSystemState() == 0u) {
                           emulator->closeConnections();
                           dropped = true;
                       }
@@ -420,9 +441,7 @@ protected:
                   plat::IDNO, 60000});
         held.Add({"Connection to network device " + address + " failed!", {}, {}, reconnect, 0});
         held.Add({"No connection with network device", {}, {}, plat::IDNO, 0});
-        SendHits(1, 1500);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
-        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+        ASSERT_NO_FATAL_FAILURE(SendHitsPastTheLimit(limit));
         Trigger(main_cmd::Stop);
         ASSERT_TRUE(dropped) << Questions();
     }
@@ -445,6 +464,7 @@ protected:
 
     HeldPrompt held{prompt};
     std::unique_ptr<FullDisk> disk_;
+    DataReaderHold reader_;
 };
 
 TEST_F(RestartOnAFillingDiskTest, AWaveformFileWhoseHeadTheFullDiskCutIsNotLeftBehind)
@@ -660,7 +680,9 @@ TEST_P(LostLinkAtTheLimitTest, TheHitsHeldForTheRestartAreTold)
                 !dropped.exchange(true))
                 emulator->closeConnections();
         });
-        SendHits(1, 1500);
+        ASSERT_NO_FATAL_FAILURE(SendHitsPastTheLimit(limit));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LetTheHitsPastTheLimitIn(limit); }, kTimeoutMs))
+            << emulator->hitsSent() << " hits sent";
     } else {
         // The limit posts its restart's call, and the link goes, before anything is served
         // here: the kernel's stop for the lost link then comes after the restart's call.
@@ -675,7 +697,8 @@ TEST_P(LostLinkAtTheLimitTest, TheHitsHeldForTheRestartAreTold)
             return emulator->hitsSent() == hits.maxHits && kernel.H_GetSumEvents() == limit.pulses;
         })) << kernel.H_GetSumEvents() << " hits in the file";
         // The hits after the limit reach the data manager before the link goes.
-        ::usleep(500000);
+        ASSERT_TRUE(WithoutServing(kTimeoutMs, [&] { return DataReaderHold::HitsDecoded(kernel) >= hits.maxHits; }))
+            << DataReaderHold::HitsDecoded(kernel) << " hits decoded of " << hits.maxHits;
         emulator->closeConnections();
         dropped = true;
         ::usleep(1000000);
@@ -749,13 +772,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return *served; }, kTimeoutMs));
     }
 
-    // The modules send a burst past the limit, faster than the program decodes it. Once the
-    // restart's stop for every device has reached them, the program serves events only while
-    // it waits for the data thread to decode what they sent: the command is pressed there, the
-    // measurement still counting as running. The click is an event of its own, as the
-    // operator's is, not run inside the delivery of whatever event came first (which may be a
-    // send the data thread waits on). Several commands are pressed one after the other there,
-    // each once the one before has returned.
+    // The modules send a burst past the limit. Once the restart's stop for every device has
+    // reached them, the program serves events only while it waits for the data thread to decode
+    // what they sent: the command is pressed there, the measurement still counting as running.
+    // That wait is made to last until the press, whatever the load: the data thread is held
+    // from the limit on (before the restart's call is served) and let go as the command is
+    // pressed, so that it decodes the hits after the limit inside the restart's stop. The click
+    // is an event of its own, as the operator's is, not run inside the delivery of whatever
+    // event came first (which may be a send the data thread waits on). Several commands are
+    // pressed one after the other there, each once the one before has returned.
     void PressAsTheRestartStopsTheModules(std::vector<int> commands, const Limit& limit)
     {
         CKernel& kernel = program->Kernel();
@@ -767,16 +792,27 @@ protected:
         });
         bool runningAtThePress = false;
         bool pressed = false;
-        CommandWhen presser([&] { return restartStopsTheModules.load(); },
+        DataReaderHold reader;
+        CommandWhen presser([&] { return reader.Held() && restartStopsTheModules.load(); },
                             [&] {
                                 QTimer::singleShot(0, frame, [&] {
                                     runningAtThePress = kernel.GetSystemState() == 1u;
+                                    reader.Release();
                                     for (const int command : commands)
                                         Trigger(command);
                                     pressed = true;
                                 });
                             });
+        // Installed last, asked first: the hold is taken at the first event after the limit.
+        bool heldAtTheLimit = false;
+        CommandWhen holder([&] { return DataReaderHold::LimitFell(kernel); },
+                           [&] { heldAtTheLimit = reader.Take(); });
         qApp->installEventFilter(&presser);
+        qApp->installEventFilter(&holder);
+        // Events come while the restart's stop waits, whatever else the program does then.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [] {});
+        tick.start(10);
         emu::HitOptions hits;
         hits.channels = 1;
         hits.modulesPerBoard = kChannels;
@@ -787,9 +823,12 @@ protected:
         hits.waveformSamples = 100;
         emulator->startHits(hits);
         const bool done = QTest::qWaitFor([&] { return pressed; }, 60000);
+        qApp->removeEventFilter(&holder);
         qApp->removeEventFilter(&presser);
+        reader.Release();
         emulator->journal().setObserver({});
         ASSERT_TRUE(done) << Questions() << KernelConsole(kernel);
+        EXPECT_TRUE(heldAtTheLimit) << "the data thread was not held at the limit";
         EXPECT_TRUE(runningAtThePress) << "pressed after the restart's stop had ended";
     }
 
