@@ -1,5 +1,6 @@
 #include "HeaderDlgSupport.h"
 
+#include "common/CfgText.h"
 #include "wave/analysis/CProcMan.h"
 
 #include <QAbstractItemDelegate>
@@ -59,6 +60,21 @@ TEST(CWaveHeaderDlgTest, FileWithoutFramesDisablesTheFrameControls)
     EXPECT_EQ(s.dlg->m_nPages, 1u);
     EXPECT_EQ(s.dlg->List()->rowCount(), 0);
     EXPECT_EQ(s.dlg->windowTitle().toStdString(), "OSC file header - " + s.path.string());
+}
+
+// The data file a waveform file was recorded with is named whole, whichever form its name
+// field holds: 8-bit text, or UTF-16 for a name with letters outside the code page.
+TEST(CWaveHeaderDlgTest, TheSourceDataFileIsNamedWholeInEitherFormOfItsField)
+{
+    for (const std::string name : {"/data/run#7/Tank#01.qrd", "/data/Испытание Юг/Tank#01.qrd"}) {
+        HeaderDlgSupport s(0);
+        TAG_MEAS_HEADER header = s.header;
+        header.noDataFile = 0;
+        WriteCfgUtf8(name, header.dataFileName, sizeof header.dataFileName);
+        s.dlg->SetHeader(header);
+        ASSERT_TRUE(s.dlg->initDialog());
+        EXPECT_EQ(s.dlg->itemText(D::IDC_SOURCE), name);
+    }
 }
 
 // The seconds of the Time column for frames 0, 3 and 25 s into a measurement of 10 s.

@@ -339,7 +339,7 @@ void CWaveHeaderDlg::SetHeader(const TAG_MEAS_HEADER& h)
     m_strObject = FieldText(h.objectName, sizeof h.objectName);
     m_strComments = h.commentLength != 0 ? FieldText(h.comments, sizeof h.comments) : std::string{};
     if (h.noDataFile == 0)
-        m_strSourceFile.assign(h.dataFileName, strnlen(h.dataFileName, sizeof h.dataFileName));
+        m_strSourceFile = FieldText(h.dataFileName, sizeof h.dataFileName);
     else
         m_strSourceFile = text(57754);
     m_strStartTime = TimeText(h.startTime);
