@@ -75,23 +75,6 @@ protected:
         return DataFolder() / ("Tank#0" + std::to_string(n) + "." + extension);
     }
 
-    std::string DataNameInHeader() const
-    {
-        const TAG_MEAS_HEADER& header = frame->MeasHeader();
-        return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
-    }
-
-    // The waveforms the kernel's console told as not written, over all its lines.
-    std::uint64_t WavesTold() const
-    {
-        std::uint64_t n = 0;
-        const std::regex told(R"((\d+) waveforms were not written)");
-        const std::string console = KernelConsole(program->Kernel());
-        for (auto it = std::sregex_iterator(console.begin(), console.end(), told); it != std::sregex_iterator(); ++it)
-            n += std::stoull((*it)[1].str());
-        return n;
-    }
-
 
 
     // New Measurement into Tank#05 with its waveform file, restarting at the pulse limit, every

@@ -757,12 +757,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
     }
 
-    std::string DataNameInHeader() const
-    {
-        const TAG_MEAS_HEADER& header = frame->MeasHeader();
-        return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
-    }
-
     // Every call posted before this one has been served: a restart's call the limit queued
     // included.
     void ServePosted()

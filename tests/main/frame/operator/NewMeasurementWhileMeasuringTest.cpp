@@ -121,12 +121,6 @@ protected:
         return files;
     }
 
-    std::string DataNameInHeader() const
-    {
-        const TAG_MEAS_HEADER& header = frame->MeasHeader();
-        return std::filesystem::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
-    }
-
     // Counts the details dialogs the program shows, and cancels them.
     int detailsShown = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/frame/menu/MainCommands.h"
+#include "common/CfgText.h"
 #include "tests/support/TickBox.h"
 #include "tests/main/frame/LiveFrameTest.h"
 
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <regex>
 #include <functional>
 #include <memory>
 
@@ -181,6 +183,24 @@ protected:
         ASSERT_EQ(program->Kernel().GetSystemState(), 1u) << KernelConsole(program->Kernel());
         Trigger(main_cmd::OscStart);
         Trigger(main_cmd::OscRecord);
+    }
+
+    // The name of the data file the measurement header names, without its folder.
+    std::string DataNameInHeader() const
+    {
+        const TAG_MEAS_HEADER& header = frame->MeasHeader();
+        return std::filesystem::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
+    }
+
+    // The waveforms the kernel's console told as not written, over all its lines.
+    std::uint64_t WavesTold() const
+    {
+        std::uint64_t n = 0;
+        const std::regex told(R"((\d+) waveforms were not written)");
+        const std::string console = KernelConsole(program->Kernel());
+        for (auto it = std::sregex_iterator(console.begin(), console.end(), told); it != std::sregex_iterator(); ++it)
+            n += std::stoull((*it)[1].str());
+        return n;
     }
 
     // What the operator fills into New Measurement's details for a measurement with waveforms.

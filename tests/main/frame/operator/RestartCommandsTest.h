@@ -73,12 +73,6 @@ protected:
     }
     std::filesystem::path File(int n, const char* extension) const { return DataFolder() / Numbered(n, extension); }
 
-    std::string DataNameInHeader() const
-    {
-        const TAG_MEAS_HEADER& header = frame->MeasHeader();
-        return std::filesystem::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
-    }
-
     // The restart into Tank#`n` has made its files, which wait for the modules.
     bool FilesWait(int n) const
     {
@@ -89,40 +83,15 @@ protected:
         return DataNameInHeader() == Numbered(n, "qrd") && program->Kernel().GetSystemState() == 1u;
     }
 
-    // The waveforms the kernel's console told as not written, over all its lines.
-    std::uint64_t WavesTold() const
-    {
-        std::uint64_t n = 0;
-        const std::regex told(R"((\d+) waveforms were not written)");
-        const std::string console = KernelConsole(program->Kernel());
-        for (auto it = std::sregex_iterator(console.begin(), console.end(), told); it != std::sregex_iterator(); ++it)
-            n += std::stoull((*it)[1].str());
-        return n;
-    }
-
     // New Measurement into Tank#05 with its waveform file, restarting at the pulse limit,
     // every waveform recorded once switched on; channel 1's capture ticked; Start.
     void StartWithRestart()
     {
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
-            dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
-            set(CMeasDetailsDlg::IDC_NO_DATA, false);
-            set(CMeasDetailsDlg::IDC_NO_OSC, false);
-            set(CMeasDetailsDlg::IDC_STOP_WAVES, false);
-            set(CMeasDetailsDlg::IDC_STOP_TIME, false);
-            set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
-            set(CMeasDetailsDlg::IDC_RESTART, true);
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(kPulses));
-            auto* waves = dialog.item<QComboBox>(CMeasDetailsDlg::IDC_WAVES);
-            waves->setCurrentIndex(waves->count() - 1); // Unlimited
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(QString::fromStdString(Numbered(5, "qrd")));
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(QString::fromStdString(Numbered(5, "osc")));
-            return DialogRunner::pressOk(d);
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
-        Trigger(main_cmd::NewMeasurement);
+        ASSERT_NO_FATAL_FAILURE(NewMeasurementWith({.folder = DataFolder(),
+                                                    .dataName = QString::fromStdString(Numbered(5, "qrd")),
+                                                    .oscName = QString::fromStdString(Numbered(5, "osc")),
+                                                    .pulses = kPulses,
+                                                    .restart = true}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         auto* panel = frame->findChild<CChannelPanelView*>();
         ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
